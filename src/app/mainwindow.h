@@ -1,0 +1,76 @@
+#ifndef VELKARO_MAINWINDOW_H
+#define VELKARO_MAINWINDOW_H
+
+#include <QLabel>
+#include <QList>
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QString>
+#include <QTranslator>
+
+#include "app/about.h"
+
+class QSettings;
+class ReplayInfo;
+class ReplayParser;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The program's one window and the hub of everything that outlives a single
+// user action. Slot bodies live beside the subsystem they serve:
+//   app/mainwindow.cpp                 construction, init(), exit, About
+//   app/mainwindow_folder.cpp          replay folder and settings
+//   app/mainwindow_language.cpp        Russian/English switch
+//   list/mainwindow_scan.cpp           folder scan, filter, refresh
+//   list/mainwindow_rows.cpp           rows, click toggle, check/uncheck all
+//   operations/mainwindow_operations.cpp  the four replay operations
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void init();
+
+private slots:
+    void on_listWidget_clicked(QModelIndex index);
+    void on_pushButton_clicked();
+    void checkAll();
+    void uncheckAll();
+    void removeReplays();
+    void update();
+    void on_pushButton_2_clicked();
+    void on_action_triggered();
+    void on_action_2_triggered();
+    void on_pushButton_4_clicked();
+    void on_action_7_triggered();
+    void on_actionRussian_triggered();
+    void on_actionEnglish_triggered();
+    void on_checkBox_clicked();
+    void on_checkBox_2_clicked();
+
+private:
+    QString findInstallLocation();
+    void scanReplays();
+    QString fileCountSuffix(int n);
+    void addReplayItem(QString fileName, QString mapName, QString gameName, QString version);
+    QString openFolderCaption();
+
+    QTranslator translator;
+    About about;
+    ReplayParser *parser = nullptr;
+    QSettings *settings = nullptr;
+    QList<ReplayInfo *> replays;
+    QString replayPath;
+    Ui::MainWindow *ui = nullptr;
+    bool scanning = false;
+    QLabel statusLabel;
+
+    friend class MainWindowTestAccess;
+};
+
+#endif
