@@ -1,0 +1,109 @@
+#include "list/replayfolder.h"
+
+#include "replay/replayinfo.h"
+#include "replay/replayparser.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ReplayFolder {
+
+QStringList entries(const QString &folder)
+{
+    // Name order ignoring case, files and directories alike; non-files are
+    // weeded out when each entry is read.
+    const QDir dir(folder, QStringLiteral("*.rec"), QDir::Name | QDir::IgnoreCase,
+                   QDir::AllEntries | QDir::System);
+    QStringList names = dir.entryList();
+    names.removeAll(QStringLiteral("."));
+    names.removeAll(QStringLiteral(".."));
+    return names;
+}
+
+QString entryPath(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+Entry readFile(ReplayParser &parser, const QString &path)
+{
+    Entry entry;
+    const QFileInfo fileInfo(path);
+    if (!fileInfo.exists()) {
+        entry.reason = QStringLiteral("no such file");
+        return entry;
+    }
+    if (!fileInfo.isFile()) {
+        entry.reason = fileInfo.isDir() ? QStringLiteral("a directory") : QStringLiteral("not a regular file");
+        return entry;
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+        entry.reason = file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError
+            ? QStringLiteral("cannot be opened for reading and writing: ") + file.errorString()
+            : file.errorString();
+        return entry;
+    }
+
+    QDataStream stream(&file);
+    entry.code = parser.parse(stream, path);
+    ReplayInfo *info = parser.info();
+    file.close();
+    if (entry.code != 0) {
+        delete info;
+        entry.outcome = Entry::Rejected;
+        entry.reason = rejectionReason(entry.code);
+        return entry;
+    }
+    info->fileName = fileInfo.fileName();
+    entry.info = info;
+    entry.outcome = Entry::Accepted;
+    return entry;
+}
+
+Entry read(ReplayParser &parser, const QString &folder, const QString &name)
+{
+    Entry entry = readFile(parser, entryPath(folder, name));
+    if (entry.info)
+        entry.info->fileName = name;
+    return entry;
+}
+
+QString rejectionReason(int code)
+{
+    switch (code) {
+    case 1:
+        return QStringLiteral("not a replay of game version 1.2 or 1.3");
+    case 2:
+        return QStringLiteral("no DATADATA chunk at its place");
+    case 3:
+        return QStringLiteral("no FOLDINFO chunk at its place");
+    case 4:
+        return QStringLiteral("no GameInfo folder");
+    case 5:
+        return QStringLiteral("no FOLDWMAN chunk at its place");
+    case 6:
+        return QStringLiteral("no DATABASE chunk behind the map fields");
+    case 7:
+        return QStringLiteral("no player chunk behind the DATABASE chunk");
+    default:
+        return QStringLiteral("unreadable (code %1)").arg(code);
+    }
+}
+
+QString versionText(int version)
+{
+    switch (version) {
+    case 9:
+        return QStringLiteral("1.2");
+    case 10:
+        return QStringLiteral("1.3");
+    default:
+        return QString();
+    }
+}
+
+} // namespace ReplayFolder

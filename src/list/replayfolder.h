@@ -1,0 +1,54 @@
+#ifndef VELKARO_REPLAYFOLDER_H
+#define VELKARO_REPLAYFOLDER_H
+
+#include <QString>
+#include <QStringList>
+
+class ReplayInfo;
+class ReplayParser;
+
+// The rules by which a folder's replays are found and read, shared by the
+// window's scan and the command line tool.
+namespace ReplayFolder {
+
+// The folder's ".rec" entries (any letter case), hidden ones excluded,
+// sorted by their lower-cased names. Bare names, no folder part.
+QStringList entries(const QString &folder);
+
+// The outcome of reading one entry.
+struct Entry
+{
+    enum Outcome {
+        Accepted,   // parsed; `info` holds the record, owned by the caller
+        Rejected,   // the parser refused it with `code`
+        Unreadable, // not opened at all: `reason` says why
+    };
+
+    Outcome outcome = Unreadable;
+    ReplayInfo *info = nullptr;
+    int code = -1;
+    QString reason;
+};
+
+// Opens the entry `name` of `folder` and parses it. Only existing regular
+// files that can be opened for reading and writing are read: a directory or
+// a pipe named "x.rec" is never opened, a removed file is never recreated,
+// and a read-only file is left out, since it could not be edited anyway.
+// On Accepted the record's `fileName` is set.
+Entry read(ReplayParser &parser, const QString &folder, const QString &name);
+
+// Opens and parses one file given by its path (same rules as read()).
+Entry readFile(ReplayParser &parser, const QString &path);
+
+// Why the parser refused a file, for people: its result code in words.
+QString rejectionReason(int code);
+
+// "1.2" for version 9, "1.3" for version 10, empty otherwise.
+QString versionText(int version);
+
+// The entry's path as the scan builds it: folder + "/" + name.
+QString entryPath(const QString &folder, const QString &name);
+
+} // namespace ReplayFolder
+
+#endif
