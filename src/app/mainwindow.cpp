@@ -21,22 +21,21 @@ void MainWindow::init()
 {
     // The tool bar captions are plain texts, not tr(): retranslateUi leaves
     // them alone and the language switch rewrites them by position.
+    static const struct {
+        const char *icon;
+        const char *caption;
+        void (MainWindow::*slot)();
+    } entries[] = {
+        {":/icons/opendir.png", "Открыть другую директорию", &MainWindow::on_action_triggered},
+        {":/icons/update.png", "Обновить", &MainWindow::update},
+        {":/icons/ok.png", "Выбрать все", &MainWindow::checkAll},
+        {":/icons/cancel.png", "Отменить выбор", &MainWindow::uncheckAll},
+        {":/icons/remove.png", "Удалить выбранное", &MainWindow::removeReplays},
+    };
     QToolBar *toolBar = ui->mainToolBar;
-    toolBar->addAction(QIcon(QStringLiteral(":/icons/opendir.png")),
-                       QString::fromUtf8("Открыть другую директорию"),
-                       this, &MainWindow::on_action_triggered);
-    toolBar->addAction(QIcon(QStringLiteral(":/icons/update.png")),
-                       QString::fromUtf8("Обновить"),
-                       this, &MainWindow::update);
-    toolBar->addAction(QIcon(QStringLiteral(":/icons/ok.png")),
-                       QString::fromUtf8("Выбрать все"),
-                       this, &MainWindow::checkAll);
-    toolBar->addAction(QIcon(QStringLiteral(":/icons/cancel.png")),
-                       QString::fromUtf8("Отменить выбор"),
-                       this, &MainWindow::uncheckAll);
-    toolBar->addAction(QIcon(QStringLiteral(":/icons/remove.png")),
-                       QString::fromUtf8("Удалить выбранное"),
-                       this, &MainWindow::removeReplays);
+    for (const auto &entry : entries)
+        toolBar->addAction(QIcon(QString::fromLatin1(entry.icon)), QString::fromUtf8(entry.caption),
+                           this, entry.slot);
 
     ui->actionEnglish->setIcon(QIcon(QStringLiteral(":/icons/United-Kingdom-flag-icon.png")));
     ui->actionRussian->setIcon(QIcon(QStringLiteral(":/icons/Russia-Flag-icon.png")));
@@ -80,8 +79,7 @@ MainWindow::~MainWindow()
     qDeleteAll(replays);
     replays.clear();
 
-    while (QListWidgetItem *item = ui->listWidget->takeItem(0))
-        delete item;
+    // Deletes every row item; the row widgets go with the list.
     ui->listWidget->clear();
 
     // TODO(merge): delete parser;
