@@ -1,0 +1,105 @@
+#ifndef VELKARO_MAINWINDOWTESTACCESS_H
+#define VELKARO_MAINWINDOWTESTACCESS_H
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QListWidget>
+#include <QObject>
+#include <QString>
+#include <QToolBar>
+
+#include "app/mainwindow.h"
+
+// The tests' way into MainWindow's private members (it is a friend of the
+// window). Widgets of the form are found by their object names, which is
+// also what the automatic connections rely on.
+class MainWindowTestAccess
+{
+public:
+    explicit MainWindowTestAccess(MainWindow &window)
+        : w(window)
+    {
+    }
+
+    template <typename T>
+    T *child(const QString &name) const
+    {
+        return w.findChild<T *>(name);
+    }
+
+    QListWidget *listWidget() const { return child<QListWidget>(QStringLiteral("listWidget")); }
+    QToolBar *toolBar() const { return child<QToolBar>(QStringLiteral("mainToolBar")); }
+
+    QTranslator &translator() const { return w.translator; }
+    About &about() const { return w.about; }
+    ReplayParser *parser() const { return w.parser; }
+    QSettings *settings() const { return w.settings; }
+    QList<ReplayInfo *> &replays() const { return w.replays; }
+    QString &replayPath() const { return w.replayPath; }
+    bool &scanning() const { return w.scanning; }
+    QLabel &statusLabel() const { return w.statusLabel; }
+
+    QString findInstallLocation() const { return w.findInstallLocation(); }
+    void scanReplays() const { w.scanReplays(); }
+    QString fileCountSuffix(int n) const { return w.fileCountSuffix(n); }
+    void addReplayItem(const QString &fileName, const QString &mapName,
+                       const QString &gameName, const QString &version) const
+    {
+        w.addReplayItem(fileName, mapName, gameName, version);
+    }
+    QString openFolderCaption() const { return w.openFolderCaption(); }
+
+    // Removes the connections from `signal` of `sender` to the window's slot
+    // `slot` (normalized signatures, e.g. "triggered()" and "checkAll()"),
+    // whether they were made by signature (the form's connections by name)
+    // or by member pointer. Returns whether there was any.
+    bool disconnect(QObject *sender, const QByteArray &signal, const QByteArray &slot) const
+    {
+        const bool bySignature = QObject::disconnect(sender, QByteArray("2" + signal).constData(),
+                                                     &w, QByteArray("1" + slot).constData());
+        return disconnectMemberPointer(sender, slot) || bySignature;
+    }
+
+private:
+    bool disconnectMemberPointer(QObject *sender, const QByteArray &slot) const
+    {
+        if (auto *view = qobject_cast<QAbstractItemView *>(sender)) {
+            return slot == "on_listWidget_clicked(QModelIndex)"
+                && QObject::disconnect(view, &QAbstractItemView::clicked, &w,
+                                       &MainWindow::on_listWidget_clicked);
+        }
+        using Slot = void (MainWindow::*)();
+        static const QHash<QByteArray, Slot> slotTable = {
+            {"on_pushButton_clicked()", &MainWindow::on_pushButton_clicked},
+            {"checkAll()", &MainWindow::checkAll},
+            {"uncheckAll()", &MainWindow::uncheckAll},
+            {"removeReplays()", &MainWindow::removeReplays},
+            {"update()", &MainWindow::update},
+            {"on_pushButton_2_clicked()", &MainWindow::on_pushButton_2_clicked},
+            {"on_action_triggered()", &MainWindow::on_action_triggered},
+            {"on_action_2_triggered()", &MainWindow::on_action_2_triggered},
+            {"on_pushButton_4_clicked()", &MainWindow::on_pushButton_4_clicked},
+            {"on_action_7_triggered()", &MainWindow::on_action_7_triggered},
+            {"on_actionRussian_triggered()", &MainWindow::on_actionRussian_triggered},
+            {"on_actionEnglish_triggered()", &MainWindow::on_actionEnglish_triggered},
+            {"on_checkBox_clicked()", &MainWindow::on_checkBox_clicked},
+            {"on_checkBox_2_clicked()", &MainWindow::on_checkBox_2_clicked},
+        };
+        const Slot method = slotTable.value(slot);
+        if (!method)
+            return false;
+        if (auto *action = qobject_cast<QAction *>(sender))
+            return QObject::disconnect(action, &QAction::triggered, &w, method);
+        if (auto *button = qobject_cast<QAbstractButton *>(sender))
+            return QObject::disconnect(button, &QAbstractButton::clicked, &w, method);
+        return false;
+    }
+
+    MainWindow &w;
+};
+
+#endif
