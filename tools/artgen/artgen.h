@@ -30,12 +30,10 @@ QImage drawMapTile(const QString &mapName, int size);
 QImage drawOpenDir();
 QImage drawUpdate();
 QImage drawUpdateVariant();
-QImage drawOk();
-QImage drawCancel();
+QImage drawBadge(bool check); // a check mark or a cross on a disc
 QImage drawRemove();
 QImage drawInformation();
-QImage drawChecked();
-QImage drawUnchecked();
+QImage drawCheckBox(bool checked);
 QImage drawUnionFlag();
 QImage drawRussianFlag();
 QImage drawCreditsBackground();

@@ -73,45 +73,6 @@ void roundStroke(QPainter &p, const QColor &color, double width)
     p.setBrush(Qt::NoBrush);
 }
 
-QImage badgeIcon(const QColor &disc, bool check)
-{
-    QImage img = canvas(64, 64);
-    QPainter p;
-    begin(p, img);
-    p.setPen(Qt::NoPen);
-    p.setBrush(disc.darker(130));
-    p.drawEllipse(QPointF(32, 33.5), 28, 28);
-    p.setBrush(disc);
-    p.drawEllipse(QPointF(32, 32), 28, 28);
-    roundStroke(p, Qt::white, 7.5);
-    if (check) {
-        p.drawPolyline(QPolygonF{{18, 33}, {28, 43}, {46, 23}});
-    } else {
-        p.drawLine(QPointF(22, 22), QPointF(42, 42));
-        p.drawLine(QPointF(42, 22), QPointF(22, 42));
-    }
-    return finish(p, img);
-}
-
-QImage checkBoxIcon(bool checked)
-{
-    QImage img = canvas(64, 64);
-    QPainter p;
-    begin(p, img);
-    const QRectF box(9, 9, 46, 46);
-    if (checked) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(kBlue);
-        p.drawRoundedRect(box, 9, 9);
-        roundStroke(p, Qt::white, 7);
-        p.drawPolyline(QPolygonF{{19, 33}, {28, 42}, {45, 23}});
-    } else {
-        p.setPen(QPen(QColor(0x7F, 0x8C, 0x8D), 4.5));
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 7, 7);
-    }
-    return finish(p, img);
-}
 
 // Draws a flag of the given aspect into the middle of a transparent 128 square,
 // with a hairline so that white stripes stay visible on a white menu.
@@ -153,6 +114,47 @@ void hexGrid(QPainter &p, const QRectF &area, double r, const QColor &color)
 }
 
 } // namespace
+
+QImage drawBadge(bool check)
+{
+    const QColor disc = check ? kGreen : kRed;
+    QImage img = canvas(64, 64);
+    QPainter p;
+    begin(p, img);
+    p.setPen(Qt::NoPen);
+    p.setBrush(disc.darker(130));
+    p.drawEllipse(QPointF(32, 33.5), 28, 28);
+    p.setBrush(disc);
+    p.drawEllipse(QPointF(32, 32), 28, 28);
+    roundStroke(p, Qt::white, 7.5);
+    if (check) {
+        p.drawPolyline(QPolygonF{{18, 33}, {28, 43}, {46, 23}});
+    } else {
+        p.drawLine(QPointF(22, 22), QPointF(42, 42));
+        p.drawLine(QPointF(42, 22), QPointF(22, 42));
+    }
+    return finish(p, img);
+}
+
+QImage drawCheckBox(bool checked)
+{
+    QImage img = canvas(64, 64);
+    QPainter p;
+    begin(p, img);
+    const QRectF box(9, 9, 46, 46);
+    if (checked) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawRoundedRect(box, 9, 9);
+        roundStroke(p, Qt::white, 7);
+        p.drawPolyline(QPolygonF{{19, 33}, {28, 42}, {45, 23}});
+    } else {
+        p.setPen(QPen(QColor(0x7F, 0x8C, 0x8D), 4.5));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 7, 7);
+    }
+    return finish(p, img);
+}
 
 QImage drawOpenDir()
 {
@@ -211,16 +213,6 @@ QImage drawUpdateVariant()
     return finish(p, img);
 }
 
-QImage drawOk()
-{
-    return badgeIcon(kGreen, true);
-}
-
-QImage drawCancel()
-{
-    return badgeIcon(kRed, false);
-}
-
 QImage drawRemove()
 {
     QImage img = canvas(64, 64);
@@ -265,16 +257,6 @@ QImage drawInformation()
     p.drawRoundedRect(QRectF(12, 13.5, 5, 2.5), 0.8, 0.8);
     p.drawRoundedRect(QRectF(12, 23, 8, 2.5), 0.8, 0.8);
     return finish(p, img);
-}
-
-QImage drawChecked()
-{
-    return checkBoxIcon(true);
-}
-
-QImage drawUnchecked()
-{
-    return checkBoxIcon(false);
 }
 
 QImage drawUnionFlag()

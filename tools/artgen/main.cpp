@@ -17,8 +17,8 @@
 
 #include "artgen.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -80,15 +80,15 @@ struct Icon
 const Icon kIcons[] = {
     {"opendir.png", drawOpenDir},
     {"update.png", drawUpdate},
-    {"ok.png", drawOk},
-    {"cancel.png", drawCancel},
+    {"ok.png", [] { return drawBadge(true); }},
+    {"cancel.png", [] { return drawBadge(false); }},
     {"remove.png", drawRemove},
     {"United-Kingdom-flag-icon.png", drawUnionFlag},
     {"Russia-Flag-icon.png", drawRussianFlag},
     {"infomation.png", drawInformation},
     {"bg_credits.png", drawCreditsBackground},
-    {"check.png", drawChecked},
-    {"uncheck.png", drawUnchecked},
+    {"check.png", [] { return drawCheckBox(true); }},
+    {"uncheck.png", [] { return drawCheckBox(false); }},
     {"update1.png", drawUpdateVariant},
 };
 
@@ -107,16 +107,14 @@ bool writeFile(const QString &path, const QByteArray &data)
 
 bool saveImage(const QImage &img, const QString &path, const char *format, int quality = -1)
 {
-    if (!img.save(path, format, quality)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!img.save(&buffer, format, quality)) {
+        std::fprintf(stderr, "cannot encode %s\n", qPrintable(path));
         return false;
     }
-    return true;
-}
-
-QString xmlEscaped(const QString &s)
-{
-    return s.toHtmlEscaped();
+    return writeFile(path, data);
 }
 
 QByteArray resourceList()
@@ -130,7 +128,7 @@ QByteArray resourceList()
           "     in lower case, the form in which the folder scan looks them up. -->\n"
           "<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
     for (const char *m : kMaps) {
-        const QString file = xmlEscaped(QString::fromUtf8(m) + QStringLiteral(".jpg"));
+        const QString file = (QString::fromUtf8(m) + QStringLiteral(".jpg")).toHtmlEscaped();
         const QString source = QStringLiteral("@VELKARO_RESOURCES_DIR@/maps/") + file;
         ts << "    <file alias=\"res/" << file << "\">" << source << "</file>\n";
         if (file != file.toLower())

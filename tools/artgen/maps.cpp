@@ -6,7 +6,6 @@
 
 #include "artgen.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
