@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QString>
 
 #include "app/mainwindow.h"
@@ -13,8 +14,16 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
 
-    // Resource registration: the built-in pictures, icons and translation
-    // must be reachable under ":/" before the window is built.
+    // The built-in pictures, icons and translation register themselves
+    // before main(); registering again makes sure they are there before the
+    // window is built, and changes nothing otherwise.
+    Q_INIT_RESOURCE(velkaro);
+
+#ifndef Q_OS_WIN
+    // Windows takes the window icon from the executable's IDI_ICON1.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/appicon/velkaro.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velkaro"));
+#endif
 
     // Declared after the application object, so destroyed before it.
     MainWindow window;
