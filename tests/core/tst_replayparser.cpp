@@ -1,8 +1,8 @@
-#include <QBuffer>
 #include <QtTest>
 
 #include "fixture/messagelog.h"
 #include "fixture/parsebytes.h"
+#include "fixture/readlog.h"
 #include "fixture/replaybuilder.h"
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
@@ -23,36 +23,6 @@ int tagPos(const FixtureLayout &l, const QByteArray &tag)
         return l.baseTagPos;
     return l.players.at(0).tagPos;
 }
-
-// A buffer that notes every range read from it.
-class ReadLog : public QBuffer
-{
-public:
-    struct Range
-    {
-        qint64 pos;
-        qint64 length;
-    };
-    QList<Range> reads;
-
-    qint64 total() const
-    {
-        qint64 sum = 0;
-        for (const Range &r : reads)
-            sum += r.length;
-        return sum;
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 at = pos();
-        const qint64 got = QBuffer::readData(data, maxSize);
-        if (got > 0)
-            reads.append({ at, got });
-        return got;
-    }
-};
 
 } // namespace
 
