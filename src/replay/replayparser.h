@@ -1,0 +1,53 @@
+#ifndef VELKARO_REPLAYPARSER_H
+#define VELKARO_REPLAYPARSER_H
+
+#include <QString>
+
+#include <memory>
+
+class ExtendedBinReader;
+class QDataStream;
+class ReplayInfo;
+
+// Reads the head of replay files into ReplayInfo records. One parser serves
+// the program's whole run: it keeps one reader, re-pointed at each file, and
+// the edits that rewrite a file in place work through the same reader.
+class ReplayParser
+{
+public:
+    // Result codes of parse().
+    enum Result {
+        Ok = 0,
+        BadVersion = 1,       // version neither 9 nor 10
+        NoDataData = 2,       // "DATADATA" not at offset 93
+        NoFoldInfo = 3,       // "FOLDINFO" not at offset 141
+        NoGameInfo = 4,       // "GameInfo" not at offset 161
+        NoFoldWman = 5,       // "FOLDWMAN" not at offset 170
+        NoDataBase = 6,       // "DATABASE" not where the map fields end
+        NoPlayerChunk = 7     // no "FOLDGPLY" chunk behind the "DATABASE" chunk
+    };
+
+    ReplayParser();
+    ~ReplayParser();
+    Q_DISABLE_COPY(ReplayParser)
+
+    // Points the reader at the stream's device (the device stays the
+    // caller's). Always true.
+    bool attach(QDataStream &stream);
+
+    // Reads the replay head from the stream's device, which must be open,
+    // readable, seekable and at position 0. Every call makes a new record,
+    // also when it fails; the caller takes it from info() and owns it from
+    // then on. Returns one of the Result codes. Only the head is read: the
+    // parse seeks over player data and never touches the recorded game.
+    int parse(QDataStream &stream, const QString &path);
+
+    // The record made by the last parse(), null before the first.
+    ReplayInfo *info() const;
+
+private:
+    std::unique_ptr<ExtendedBinReader> reader;
+    ReplayInfo *current = nullptr;
+};
+
+#endif
