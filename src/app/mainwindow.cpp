@@ -1,5 +1,8 @@
 #include "app/mainwindow.h"
 
+#include "replay/replayinfo.h"
+#include "replay/replayparser.h"
+
 #include <cstdlib>
 
 #include <QDebug>
@@ -50,7 +53,7 @@ void MainWindow::init()
 
     ui->action_7->setIcon(QIcon(QStringLiteral(":/icons/infomation.png")));
 
-    // TODO(merge): parser = new ReplayParser;
+    parser = new ReplayParser;
     settings = new QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"));
 
     ui->statusBar->addPermanentWidget(&statusLabel, 1);
@@ -82,7 +85,7 @@ MainWindow::~MainWindow()
     // Deletes every row item; the row widgets go with the list.
     ui->listWidget->clear();
 
-    // TODO(merge): delete parser;
+    delete parser;
     delete settings;
     delete ui;
 }
