@@ -26,6 +26,8 @@ QString utf16Text(QByteArrayView bytes)
     qsizetype units = 0;
     while (units < bytes.size() / 2 && (bytes[2 * units] != 0 || bytes[2 * units + 1] != 0))
         ++units;
+    if (units == 0)
+        return QString();
     QString text(units, Qt::Uninitialized);
     qFromLittleEndian<char16_t>(bytes.data(), units, text.data());
     return text;
@@ -61,7 +63,8 @@ public:
     {
         char le[4] = {};
         const QByteArrayView bytes = take(4);
-        std::memcpy(le, bytes.data(), size_t(bytes.size()));
+        if (!bytes.isEmpty())
+            std::memcpy(le, bytes.data(), size_t(bytes.size()));
         return qFromLittleEndian<qint32>(le);
     }
 
