@@ -18,7 +18,8 @@ struct Command
 
 const Command commands[] = {
     { "parse", "DIR [ROUNDS]",
-      "parse every .rec of DIR, against a bare loop that opens each file, reads 4 KiB and closes it,\n       both with buffered and with unbuffered files",
+      "parses every .rec of DIR, against a bare loop that opens each file, reads 4 KiB\n"
+      "      and closes it; both with buffered and with unbuffered files",
       parseBench },
 };
 

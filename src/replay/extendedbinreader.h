@@ -31,6 +31,7 @@ public:
     QString readString(int size);
     // Forwards QDataStream::readRawData: bytes read, -1 without a device.
     int readRaw(char *out, int size);
+    // `size` bytes, or those that are left.
     QByteArray readBytes(int size);
 
     // Overwrites 4 bytes at the device's position (the device must be open
