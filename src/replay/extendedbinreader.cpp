@@ -52,11 +52,13 @@ void ExtendedBinReader::readInt16Array(qint16 *out, int count)
 
 QString ExtendedBinReader::readString(int size)
 {
-    QByteArray bytes = readBytes(size);
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    return QString::fromUtf8(bytes);
+    return fieldText(readBytes(size));
+}
+
+QString ExtendedBinReader::fieldText(QByteArrayView bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    return QString::fromUtf8(zero >= 0 ? bytes.first(zero) : bytes);
 }
 
 int ExtendedBinReader::readRaw(char *out, int size)
@@ -72,20 +74,19 @@ QByteArray ExtendedBinReader::readBytes(int size)
     QIODevice *dev = device();
     if (size <= 0 || !dev || !dev->isReadable())
         return result;
-    // Read in pieces so that a size far beyond the data costs no more memory
-    // than the data that is there.
-    char piece[4096];
-    qint64 wanted = size;
-    while (wanted > 0) {
-        const qint64 ask = qMin<qint64>(wanted, sizeof piece);
-        const qint64 got = dev->read(piece, ask);
-        if (got <= 0)
-            break;
-        result.append(piece, got);
-        wanted -= got;
-        if (got < ask)
+    // Read in pieces, so that a size far beyond the data costs no more memory
+    // than the data that is there and one piece.
+    constexpr qint64 piece = 64 * 1024;
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 ask = qMin<qint64>(size - got, piece);
+        result.resize(got + ask);
+        const qint64 n = dev->read(result.data() + got, ask);
+        got += qMax<qint64>(n, 0);
+        if (n < ask)
             break;
     }
+    result.resize(got);
     return result;
 }
 

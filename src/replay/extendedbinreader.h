@@ -2,6 +2,7 @@
 #define VELKARO_EXTENDEDBINREADER_H
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDataStream>
 #include <QString>
 
@@ -14,8 +15,8 @@ class QIODevice;
 // Reads never fail loudly. Bytes that lie beyond the end of the data read as
 // zero, so fixed-width values come back deterministic; texts and byte blocks
 // hold only the bytes that exist. A negative size reads nothing, and no read
-// allocates more than the data it actually got, whatever size it was asked
-// for: sizes usually come from the file itself.
+// allocates much more than the data it actually got (64 KiB at most), whatever
+// size it was asked for: sizes usually come from the file itself.
 class ExtendedBinReader : public QDataStream
 {
 public:
@@ -30,11 +31,16 @@ public:
     QString readString(int size);
     // Forwards QDataStream::readRawData: bytes read, -1 without a device.
     int readRaw(char *out, int size);
+    // `size` bytes, or those that are left.
     QByteArray readBytes(int size);
 
     // Overwrites 4 bytes at the device's position (the device must be open
     // for writing); the position moves on by 4.
     void writeInt32(qint32 value);
+
+    // The text of an 8-bit text field: its bytes up to the first zero byte,
+    // read as UTF-8.
+    static QString fieldText(QByteArrayView bytes);
 
 private:
     void readFully(char *out, qint64 size);

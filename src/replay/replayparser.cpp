@@ -3,6 +3,9 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QIODevice>
+#include <QtEndian>
+
+#include <cstring>
 
 #include "replay/extendedbinreader.h"
 #include "replay/replayinfo.h"
@@ -13,54 +16,64 @@ namespace {
 // beyond the end, which keeps every position recorded within an int.
 constexpr qint64 dataLimit = qint64(1) << 30;
 
+// The head, and the start of each player chunk, usually fit in one block of
+// this size.
+constexpr qint64 blockSize = 1024;
+
 // UTF-16LE code units, cut at the first zero unit.
-QString utf16Text(const QByteArray &bytes)
+QString utf16Text(QByteArrayView bytes)
 {
-    const qsizetype units = bytes.size() / 2;
-    QString text;
-    text.reserve(units);
-    for (qsizetype i = 0; i < units; ++i) {
-        const char16_t unit = char16_t(uchar(bytes[2 * i]) | uchar(bytes[2 * i + 1]) << 8);
-        if (unit == 0)
-            break;
-        text.append(QChar(unit));
-    }
+    qsizetype units = 0;
+    while (units < bytes.size() / 2 && (bytes[2 * units] != 0 || bytes[2 * units + 1] != 0))
+        ++units;
+    if (units == 0)
+        return QString();
+    QString text(units, Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(bytes.data(), units, text.data());
     return text;
 }
 
-// Moves through one replay file. Positions and lengths come from the file,
-// so every move is bounded by the data: a place outside it, or a length that
-// is negative or runs past the end, leads to the end, where reads yield zero
-// bytes and every tag check fails.
-class Cursor
+// Reads the fields of one replay file in order. The file is read in blocks
+// through the reader, one for the head and one for the start of each player
+// chunk, so that a parse costs a handful of reads and seeks, not one per field.
+//
+// Positions and lengths come from the file, so every move is bounded by the
+// data: a place outside it, or a length that is negative or runs past the
+// end, leads to the end, where fields read as zero bytes and every tag check
+// fails.
+class HeadReader
 {
 public:
-    explicit Cursor(ExtendedBinReader &reader)
+    explicit HeadReader(ExtendedBinReader &reader)
         : in(reader)
-        , dev(reader.device())
-        , end(dev ? qMin(dev->size(), dataLimit) : 0)
+        , end(reader.device() && reader.device()->isReadable() ? qMin(reader.device()->size(), dataLimit) : 0)
     {
     }
 
-    qint64 pos() const { return dev ? dev->pos() : 0; }
+    qint64 pos() const { return at; }
 
-    void seek(qint64 to)
-    {
-        if (dev)
-            dev->seek(to >= 0 && to <= end ? to : end);
-    }
+    void seek(qint64 to) { at = to >= 0 && to <= end ? to : end; }
 
     // True when `count` items of `unit` bytes lie between here and the end.
-    bool fits(qint64 count, int unit = 1) const { return count >= 0 && count * unit <= end - pos(); }
+    bool fits(qint64 count, int unit = 1) const { return count >= 0 && count * unit <= end - at; }
 
-    void skip(qint64 count) { seek(fits(count) ? pos() + count : end); }
+    void skip(qint64 count) { seek(fits(count) ? at + count : end); }
 
-    bool tag(const char *expected) { return fits(8) && in.readString(8) == QLatin1String(expected); }
+    qint32 int32()
+    {
+        char le[4] = {};
+        const QByteArrayView bytes = take(4);
+        if (!bytes.isEmpty())
+            std::memcpy(le, bytes.data(), size_t(bytes.size()));
+        return qFromLittleEndian<qint32>(le);
+    }
+
+    bool tag(const char *expected) { return fits(8) && take(8) == QByteArrayView(expected, 8); }
 
     QString text(qint32 length)
     {
         if (fits(length))
-            return in.readString(length);
+            return ExtendedBinReader::fieldText(take(length));
         seek(end);
         return QString();
     }
@@ -68,15 +81,40 @@ public:
     QString utf16(qint32 units)
     {
         if (fits(units, 2))
-            return utf16Text(in.readBytes(2 * units));
+            return utf16Text(take(2 * qint64(units)));
         seek(end);
         return QString();
     }
 
 private:
+    // The next `count` bytes (fewer at the end of the data).
+    QByteArrayView take(qint64 count)
+    {
+        count = qMin(count, end - at);
+        if (at < blockPos || at + count > blockPos + block.size())
+            load(count);
+        const qint64 offset = at - blockPos;
+        at += count;
+        return QByteArrayView(block).sliced(offset, qMin(count, block.size() - offset));
+    }
+
+    // Only called with data left, so with a readable device.
+    void load(qint64 count)
+    {
+        QIODevice *dev = in.device();
+        blockPos = at;
+        block.resize(qMax(count, blockSize)); // count is bounded by the data left
+        qint64 got = 0;
+        if (dev->pos() == at || dev->seek(at))
+            got = in.readRaw(block.data(), int(block.size()));
+        block.resize(qMax<qint64>(got, 0));
+    }
+
     ExtendedBinReader &in;
-    QIODevice *dev;
-    qint64 end;
+    const qint64 end;
+    qint64 at = 0;
+    QByteArray block;
+    qint64 blockPos = 0;
 };
 
 // Where the data of a chunk with an empty name ends, from the position of its
@@ -113,89 +151,83 @@ int ReplayParser::parse(QDataStream &stream, const QString &path)
     current = new ReplayInfo(path);
     attach(stream);
     ReplayInfo &r = *current;
-    ExtendedBinReader &in = *reader;
-    Cursor cursor(in);
-    qint32 scratch[10];
-    qint16 scratch16[6];
+    HeadReader in(*reader);
 
-    r.version = in.readInt32();
+    r.version = in.int32();
     if (r.version != 9 && r.version != 10)
         return BadVersion;
-    cursor.skip(89);
+    in.skip(89);
 
-    if (!cursor.tag("DATADATA"))
+    if (!in.tag("DATADATA"))
         return NoDataData;
     // Version, size and name length of the chunk, then its 28 bytes of data.
-    in.readInt32Array(scratch, 10);
+    in.skip(40);
 
-    if (!cursor.tag("FOLDINFO"))
+    if (!in.tag("FOLDINFO"))
         return NoFoldInfo;
-    in.readInt32();
-    r.infoSizePos = int(cursor.pos());
-    r.infoSize = in.readInt32();
-    in.readInt32();
+    in.skip(4);
+    r.infoSizePos = int(in.pos());
+    r.infoSize = in.int32();
+    in.skip(4); // the name length: the name is "GameInfo" and one more byte
 
-    if (!cursor.tag("GameInfo"))
+    if (!in.tag("GameInfo"))
         return NoGameInfo;
-    in.readByte();
+    in.skip(1);
 
-    if (!cursor.tag("FOLDWMAN"))
+    if (!in.tag("FOLDWMAN"))
         return NoFoldWman;
-    in.readInt32();
-    in.readInt32();
-    in.readInt32Array(scratch, 8);
-    r.playerCount = in.readInt32();
-    in.readInt32();
-    cursor.skip(in.readInt32());
-    cursor.skip(qint64(in.readInt32()) * 2);
-    const QString mapPath = cursor.text(in.readInt32());
+    in.skip(40); // version and size of the chunk, then eight fields
+    r.playerCount = in.int32();
+    in.skip(4);
+    in.skip(in.int32());
+    in.skip(qint64(in.int32()) * 2);
+    const QString mapPath = in.text(in.int32());
     r.mapName = mapPath.size() < 18 ? mapPath : mapPath.mid(18);
-    cursor.skip(16);
+    in.skip(16);
 
-    if (!cursor.tag("DATABASE"))
+    if (!in.tag("DATABASE"))
         return NoDataBase;
-    in.readInt32();
-    r.baseSizePos = int(cursor.pos());
-    r.baseSize = in.readInt32();
-    in.readInt32();
-    in.readInt16Array(scratch16, 6);
-    const qint32 bound = in.readInt32();
+    in.skip(4);
+    r.baseSizePos = int(in.pos());
+    r.baseSize = in.int32();
+    in.skip(16); // name length, then six 16-bit fields
+    const qint32 bound = in.int32();
     r.nameLengthPos = r.baseSizePos + 89;
-    cursor.seek(r.nameLengthPos);
-    const qint32 nameLength = in.readInt32();
-    if (nameLength >= 1 && nameLength <= 48 && cursor.fits(nameLength, 2))
-        r.gameName = utf16Text(in.readBytes(2 * nameLength));
+    in.seek(r.nameLengthPos);
+    const qint32 nameLength = in.int32();
+    if (nameLength >= 1 && nameLength <= 48 && in.fits(nameLength, 2))
+        r.gameName = in.utf16(nameLength);
     else
         qDebug() << "Could not read replay name";
 
-    cursor.seek(chunkEnd(r.baseSizePos, r.baseSize));
-    if (!cursor.tag("FOLDGPLY")) {
+    in.seek(chunkEnd(r.baseSizePos, r.baseSize));
+    if (!in.tag("FOLDGPLY")) {
         qDebug() << r.baseSizePos;
         qDebug() << r.baseSize;
         return NoPlayerChunk;
     }
-    in.readInt32();
-    r.playerChunkPositions.append(int(cursor.pos()));
-    qint32 chunkSize = in.readInt32();
+    in.skip(4);
+    r.playerChunkPositions.append(int(in.pos()));
+    qint32 chunkSize = in.int32();
 
     for (qint32 k = 1; k < bound; ++k) {
         const qint64 g = r.playerChunkPositions.at(k - 1);
         auto *player = new PlayerInfo;
         r.players.append(player);
-        cursor.seek(g + 28);
-        player->name = cursor.utf16(in.readInt32());
-        player->slotType = in.readInt32();
+        in.seek(g + 28);
+        player->name = in.utf16(in.int32());
+        player->slotType = in.int32();
         // Teams count from 1; the stored value counts from 0 (and wraps
         // rather than overflows when a damaged file stores the largest int).
-        player->team = int(quint32(in.readInt32()) + 1u);
-        player->race = cursor.text(in.readInt32());
+        player->team = int(quint32(in.int32()) + 1u);
+        player->race = in.text(in.int32());
 
-        cursor.seek(chunkEnd(g, chunkSize));
-        if (!cursor.tag("FOLDGPLY"))
+        in.seek(chunkEnd(g, chunkSize));
+        if (!in.tag("FOLDGPLY"))
             break;
-        in.readInt32();
-        r.playerChunkPositions.append(int(cursor.pos()));
-        chunkSize = in.readInt32();
+        in.skip(4);
+        r.playerChunkPositions.append(int(in.pos()));
+        chunkSize = in.int32();
     }
     return Ok;
 }

@@ -36,10 +36,14 @@ public:
     bool attach(QDataStream &stream);
 
     // Reads the replay head from the stream's device, which must be open,
-    // readable, seekable and at position 0. Every call makes a new record,
-    // also when it fails; the caller takes it from info() and owns it from
-    // then on. Returns one of the Result codes. Only the head is read: the
-    // parse seeks over player data and never touches the recorded game.
+    // readable and seekable. Every call makes a new record, also when it
+    // fails; the caller takes it from info() and owns it from then on.
+    // Returns one of the Result codes.
+    //
+    // Only the head is read, in a few blocks of 1 KiB: one at the start of the
+    // file and one at each player chunk; the parse seeks over everything
+    // else. A QFile opened with QIODevice::Unbuffered reads just these; a
+    // buffered one reads 16 KiB for each.
     int parse(QDataStream &stream, const QString &path);
 
     // The record made by the last parse(), null before the first.

@@ -116,6 +116,8 @@ void TestRealReplays::readsOnlyTheHead_data()
     QTest::newRow("space marines vs tau") << "de-space-marines-vs-tau.rec";
 }
 
+// A parse reads a few kilobytes, not the hundreds of kilobytes of each
+// player chunk (1.6 MB for the first player of the space marine replay).
 void TestRealReplays::readsOnlyTheHead()
 {
     QFETCH(QString, file);
@@ -129,7 +131,7 @@ void TestRealReplays::readsOnlyTheHead()
     MessageLog quiet;
     QCOMPARE(parser.parse(stream, file), 0);
     delete parser.info();
-    QVERIFY2(device.total() < 1024, qPrintable(QString::number(device.total())));
+    QVERIFY2(device.total() <= 16 * 1024, qPrintable(QString::number(device.total())));
 }
 
 void TestRealReplays::otherGamesAreRejected_data()

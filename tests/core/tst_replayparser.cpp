@@ -397,48 +397,43 @@ void TestReplayParser::secondParseLeavesTheFirstRecord()
 }
 
 // The recorded game and the bulk of each player chunk are seeked over, never
-// read: parsing costs the same for a small file and for a large one.
+// read: the parse reads a few blocks at the start of the file and of each
+// player chunk, the same for a file of 30 KB as for one of 10 MB.
 void TestReplayParser::readsOnlyTheHead()
 {
-    FixtureReplay small;
-    small.bodyLength = 100;
-    FixtureReplay large;
+    FixtureReplay medium;
+    medium.players[0].extraLength = 10000;
+    medium.players[1].extraLength = 10000;
+    medium.bodyLength = 10000;
+    FixtureReplay large = medium;
     large.players[0].extraLength = 1600000;
     large.players[1].extraLength = 160000;
     large.bodyLength = 8000000;
-    FixtureLayout l;
-    const QByteArray bytes = large.build(&l);
 
-    ReadLog largeLog;
-    largeLog.setData(bytes);
-    QVERIFY(largeLog.open(QIODevice::ReadOnly));
-    QDataStream largeStream(&largeLog);
+    QList<ReadLog::Range> reads[2];
+    const FixtureReplay *replays[2] = { &medium, &large };
     ReplayParser parser;
-    QCOMPARE(parser.parse(largeStream, QString()), 0);
-    delete parser.info();
+    for (int i = 0; i < 2; ++i) {
+        FixtureLayout l;
+        ReadLog device;
+        device.setData(replays[i]->build(&l));
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QDataStream stream(&device);
+        QCOMPARE(parser.parse(stream, QString()), 0);
+        delete parser.info();
 
-    const auto inHead = [&l](const ReadLog::Range &r) {
-        const qint64 end = r.pos + r.length;
-        if (end <= l.baseEnd)
-            return true;
-        for (const FixturePlayerLayout &p : l.players) {
-            if (r.pos >= p.tagPos && end <= p.tailPos)
-                return true;
+        QList<qint64> starts = { 0, l.afterPlayersPos };
+        for (const FixturePlayerLayout &p : l.players)
+            starts.append(p.tagPos);
+        for (const ReadLog::Range &r : device.reads) {
+            QVERIFY2(starts.contains(r.pos), qPrintable(QStringLiteral("read at %1").arg(r.pos)));
+            QVERIFY(r.length < 10000);
         }
-        return r.pos >= l.afterPlayersPos && end <= l.afterPlayersPos + 8;
-    };
-    for (const ReadLog::Range &r : largeLog.reads)
-        QVERIFY2(inHead(r), qPrintable(QStringLiteral("read of %1 bytes at %2").arg(r.length).arg(r.pos)));
-
-    ReadLog smallLog;
-    smallLog.setData(small.build());
-    QVERIFY(smallLog.open(QIODevice::ReadOnly));
-    QDataStream smallStream(&smallLog);
-    QCOMPARE(parser.parse(smallStream, QString()), 0);
-    delete parser.info();
-    QCOMPARE(largeLog.total(), smallLog.total());
-    QCOMPARE(largeLog.reads.size(), smallLog.reads.size());
-    QVERIFY(largeLog.total() < 1024);
+        reads[i] = device.reads;
+    }
+    QCOMPARE(reads[1].size(), reads[0].size());
+    for (int k = 0; k < reads[0].size(); ++k)
+        QCOMPARE(reads[1][k].length, reads[0][k].length);
 }
 
 QTEST_APPLESS_MAIN(TestReplayParser)

@@ -1,0 +1,10 @@
+#ifndef VELKARO_BENCHCOMMANDS_H
+#define VELKARO_BENCHCOMMANDS_H
+
+#include <QStringList>
+
+// One function per subcommand of velkaro-bench; each gets the arguments
+// after the subcommand's name and returns the process exit code.
+int parseBench(const QStringList &args);
+
+#endif
