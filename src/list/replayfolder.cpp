@@ -40,11 +40,26 @@ Entry readFile(ReplayParser &parser, const QString &path)
         return entry;
     }
 
+    // A file without any write permission bit is read-only, also for a user
+    // (such as the superuser) whom the system would let write it all the same.
+    constexpr QFileDevice::Permissions writeBits =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (!(fileInfo.permissions() & writeBits)) {
+        entry.reason = QStringLiteral("read-only");
+        return entry;
+    }
+
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
         entry.reason = file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError
             ? QStringLiteral("cannot be opened for reading and writing: ") + file.errorString()
             : file.errorString();
+        return entry;
+    }
+    // The entry may have been swapped for a pipe or a device since it was
+    // looked at; reading one could block forever.
+    if (file.isSequential()) {
+        entry.reason = QStringLiteral("not a regular file");
         return entry;
     }
 

@@ -33,7 +33,8 @@ struct Entry
 // Opens the entry `name` of `folder` and parses it. Only existing regular
 // files that can be opened for reading and writing are read: a directory or
 // a pipe named "x.rec" is never opened, a removed file is never recreated,
-// and a read-only file is left out, since it could not be edited anyway.
+// and a read-only file (one without any write permission bit, whoever runs
+// the program) is left out, since it could not be edited anyway.
 // On Accepted the record's `fileName` is set.
 Entry read(ReplayParser &parser, const QString &folder, const QString &name);
 

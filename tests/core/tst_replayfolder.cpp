@@ -1,0 +1,144 @@
+// The rules by which a folder's replays are found and read: which entries
+// and in what order, and which of them are opened at all. Shared by the
+// window's scan and the command line tool.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "fixture/replaybuilder.h"
+#include "list/replayfolder.h"
+#include "replay/replayinfo.h"
+#include "replay/replayparser.h"
+
+class TestReplayFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entryOrder();
+    void missingFolder();
+    void read_data();
+    void read();
+    void fifoIsNotOpened();
+};
+
+void TestReplayFolder::entryOrder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Lower-cased names in character code order: "_" (0x5F) sorts before
+    // the letters only once "A" (0x41) and "Z" are lowered.
+    for (const char *name : { "b.rec", "A.rec", "c.REC", "_x.rec", "Z_y.rec", "notes.txt", "rec",
+                              ".hidden.rec" }) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("d.rec")));
+
+    QCOMPARE(ReplayFolder::entries(dir.path()),
+             (QStringList{ "_x.rec", "A.rec", "b.rec", "c.REC", "d.rec", "Z_y.rec" }));
+}
+
+void TestReplayFolder::missingFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(ReplayFolder::entries(dir.filePath(QStringLiteral("gone"))).isEmpty());
+}
+
+void TestReplayFolder::read_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("version 1.2") << "v9" << int(ReplayFolder::Entry::Accepted) << 0;
+    QTest::newRow("version 1.3") << "v10" << int(ReplayFolder::Entry::Accepted) << 0;
+    QTest::newRow("other version") << "v11" << int(ReplayFolder::Entry::Rejected) << 1;
+    QTest::newRow("empty file") << "empty" << int(ReplayFolder::Entry::Rejected) << 1;
+    QTest::newRow("cut in its head") << "cut" << int(ReplayFolder::Entry::Rejected) << 3;
+    QTest::newRow("read-only") << "readonly" << int(ReplayFolder::Entry::Unreadable) << -1;
+    QTest::newRow("directory") << "directory" << int(ReplayFolder::Entry::Unreadable) << -1;
+    QTest::newRow("removed since listed") << "missing" << int(ReplayFolder::Entry::Unreadable) << -1;
+}
+
+void TestReplayFolder::read()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, outcome);
+    QFETCH(int, code);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = QStringLiteral("x.rec");
+    const QString path = dir.filePath(name);
+    FixtureReplay replay;
+    if (kind == QLatin1String("v9"))
+        replay.version = 9;
+    else if (kind == QLatin1String("v11"))
+        replay.version = 11;
+    else if (kind == QLatin1String("cut"))
+        replay.truncateAt = 145; // inside the "FOLDINFO" tag
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    } else if (kind == QLatin1String("empty")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(replay.writeTo(path));
+    }
+    if (kind == QLatin1String("readonly"))
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QByteArray before = QFileInfo(path).isFile() ? replay.build() : QByteArray();
+
+    ReplayParser parser;
+    const ReplayFolder::Entry entry = ReplayFolder::read(parser, dir.path(), name);
+    const std::unique_ptr<ReplayInfo> info(entry.info);
+
+    QCOMPARE(int(entry.outcome), outcome);
+    QCOMPARE(entry.code, code);
+    QCOMPARE(bool(info), outcome == ReplayFolder::Entry::Accepted);
+    if (info) {
+        QCOMPARE(info->fileName, name);
+        QCOMPARE(info->filePath, path);
+        QCOMPARE(ReplayFolder::versionText(info->version),
+                 kind == QLatin1String("v9") ? QStringLiteral("1.2") : QStringLiteral("1.3"));
+    } else {
+        QVERIFY(!entry.reason.isEmpty());
+    }
+    // Reading never creates or changes a file.
+    QCOMPARE(QFileInfo::exists(path), kind != QLatin1String("missing"));
+    if (kind != QLatin1String("directory") && kind != QLatin1String("missing") && kind != QLatin1String("empty")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+}
+
+void TestReplayFolder::fifoIsNotOpened()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("x.rec"));
+    QProcess mkfifo;
+    mkfifo.start(QStringLiteral("mkfifo"), { path });
+    if (!mkfifo.waitForFinished() || mkfifo.exitCode() != 0)
+        QSKIP("mkfifo is not available");
+
+    // Reading a pipe with no writer would block for good.
+    ReplayParser parser;
+    const ReplayFolder::Entry entry = ReplayFolder::read(parser, dir.path(), QStringLiteral("x.rec"));
+    QCOMPARE(int(entry.outcome), int(ReplayFolder::Entry::Unreadable));
+    QVERIFY(!entry.info);
+#else
+    QSKIP("no named pipes in the file system here");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestReplayFolder)
+#include "tst_replayfolder.moc"
