@@ -70,6 +70,7 @@ void MainWindow::init()
     }
 
     ui->listWidget->setIconSize(QSize(64, 64));
+    setUpReplayList();
 
     qDebug() << replayPath;
 

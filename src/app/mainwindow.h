@@ -1,6 +1,8 @@
 #ifndef VELKARO_MAINWINDOW_H
 #define VELKARO_MAINWINDOW_H
 
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QList>
 #include <QMainWindow>
@@ -69,6 +71,15 @@ private:
     Ui::MainWindow *ui = nullptr;
     bool scanning = false;
     QLabel statusLabel;
+
+    // The replay list (list/): its look, the map pictures of the rows, and
+    // the number of the latest scan, by which a scan started from inside
+    // another one makes the outer one stop.
+    void setUpReplayList();
+    QIcon mapIcon(const QString &mapName);
+    bool versionShown(int version) const;
+    QHash<QString, QIcon> mapIcons;
+    quint64 scanGeneration = 0;
 
     friend class MainWindowTestAccess;
 };

@@ -1,22 +1,117 @@
 #include "app/mainwindow.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QProgressBar>
+
+#include "list/replayfolder.h"
+#include "replay/replayinfo.h"
+#include "ui_mainwindow.h"
+
+namespace {
+
+// How long the scan may keep the window from handling events: about one
+// frame. Letting events through after every file would cost more than the
+// files themselves in a large folder.
+constexpr qint64 eventIntervalMs = 16;
+
+} // namespace
+
+bool MainWindow::versionShown(int version) const
+{
+    switch (version) {
+    case 9:
+        return ui->checkBox->isChecked();
+    case 10:
+        return ui->checkBox_2->isChecked();
+    default:
+        return false;
+    }
+}
+
 void MainWindow::scanReplays()
 {
+    // A scan started from this one's event processing (a check box, another
+    // folder, an operation) supersedes it: this one then stops and leaves
+    // the list the newer scan built.
+    const quint64 generation = ++scanGeneration;
+    scanning = true;
+
+    qDeleteAll(replays);
+    replays.clear();
+    ui->listWidget->clear();
+    mapIcons.clear();
+
+    const QStringList names = ReplayFolder::entries(replayPath);
+    statusLabel.setText(tr("Сканирование папки с реплеями"));
+
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const int count = names.size();
+    for (int k = 1; k <= count; ++k) {
+        const QString &name = names.at(k - 1);
+        const ReplayFolder::Entry entry = ReplayFolder::read(*parser, replayPath, name);
+        if (entry.outcome == ReplayFolder::Entry::Rejected) {
+            qDebug() << "error while read replay" << name << entry.code;
+        } else if (entry.outcome == ReplayFolder::Entry::Accepted) {
+            ReplayInfo *info = entry.info;
+            if (versionShown(info->version)) {
+                // The record goes first, so that row i and replays[i] stay
+                // together.
+                replays.append(info);
+                addReplayItem(name, info->mapName.toLower(), info->gameName,
+                              ReplayFolder::versionText(info->version));
+            } else {
+                delete info;
+            }
+        }
+
+        ui->progressBar->setValue(static_cast<int>(100.0 / count * k));
+        if (sinceEvents.elapsed() >= eventIntervalMs) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        if (generation != scanGeneration)
+            return;
+    }
+
+    ui->progressBar->setValue(100);
+    const int rows = ui->listWidget->count();
+    statusLabel.setText(QString::number(rows) + fileCountSuffix(rows));
+    scanning = false;
 }
 
 void MainWindow::update()
 {
+    if (!scanning)
+        scanReplays();
 }
 
 void MainWindow::on_checkBox_clicked()
 {
+    scanning = false;
+    scanReplays();
 }
 
 void MainWindow::on_checkBox_2_clicked()
 {
+    scanning = false;
+    scanReplays();
 }
 
-QString MainWindow::fileCountSuffix(int)
+QString MainWindow::fileCountSuffix(int n)
 {
-    return QString();
+    // Russian plural by the last two digits; the singular needs a tens
+    // digit of 0, so 21 takes "ов" like 11.
+    const qint64 m = qAbs(qint64(n));
+    const qint64 ones = m % 10;
+    const qint64 tens = m / 10 % 10;
+    if (tens == 0 && ones == 1)
+        return tr(" файл");
+    if (tens == 1 || ones < 2 || ones > 4)
+        return tr(" файл") + tr("ов");
+    return tr(" файл") + tr("а");
 }

@@ -1,0 +1,569 @@
+// The replay list of the real window: the folder scan with its order,
+// filter, progress and status, the rows with their texts, pictures and
+// check boxes, and scans that start while another one runs.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "fixture/messagelog.h"
+#include "fixture/replaybuilder.h"
+#include "list/newitem.h"
+#include "list/replayitemdelegate.h"
+#include "mainwindowtestaccess.h"
+#include "replay/replayinfo.h"
+
+namespace {
+
+// A replay of game version `version` (9 is 1.2, 10 is 1.3) on `map`;
+// version 11 is one the parser refuses.
+bool writeReplay(const QString &path, int version, const QString &gameName = QStringLiteral("Match"),
+                 const QString &map = QStringLiteral("2p_fallen_city"))
+{
+    FixtureReplay replay;
+    replay.version = version;
+    replay.gameName = gameName;
+    replay.mapPath = QStringLiteral("DATA:Scenarios\\MP\\") + map;
+    return replay.writeTo(path);
+}
+
+QStringList rowTexts(const QListWidget *list, int role)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->data(role).toString();
+    return texts;
+}
+
+QStringList rowNames(const QListWidget *list)
+{
+    return rowTexts(list, ReplayRow::FileNameRole);
+}
+
+// Row i shows the file of replays[i], and no file is listed twice.
+void verifyRowsMatchRecords(const MainWindowTestAccess &access)
+{
+    const QStringList rows = rowNames(access.listWidget());
+    QStringList records;
+    for (const ReplayInfo *info : access.replays())
+        records << info->fileName;
+    QCOMPARE(rows, records);
+    QCOMPARE(QStringList(rows).removeDuplicates(), 0);
+}
+
+// Clicks a check box where the user would: on its indicator.
+void clickBox(QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+} // namespace
+
+class TestReplayList : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+
+    // The real window on `folder`, shown, after its first scan.
+    std::unique_ptr<MainWindow> openWindow(const QString &folder)
+    {
+        QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"))
+            .setValue(QStringLiteral("settings/replay_path"), folder);
+        auto window = std::make_unique<MainWindow>();
+        window->show();
+        window->init();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        return window;
+    }
+
+    static QAction *refreshAction(const MainWindowTestAccess &access)
+    {
+        return access.toolBar()->actions().at(1);
+    }
+
+private slots:
+    void initTestCase();
+
+    void order();
+    void filter_data();
+    void filter();
+    void progress_data();
+    void progress();
+    void fileCountSuffix_data();
+    void fileCountSuffix();
+    void rejectedFile();
+    void entriesThatAreNotListed();
+    void fileRemovedDuringScan();
+    void scanDuringScan_data();
+    void scanDuringScan();
+
+    void rowShape();
+    void clickToggles_data();
+    void clickToggles();
+    void mapPictures_data();
+    void mapPictures();
+    void sharedMapPicture();
+    void rowsLookLikeWidgetsLaidOverThem();
+};
+
+void TestReplayList::initTestCase()
+{
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestReplayList::order()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeReplay(dir.filePath("b.rec"), 10, QStringLiteral("Second")));
+    QVERIFY(writeReplay(dir.filePath("A.rec"), 9, QStringLiteral("First")));
+    QVERIFY(writeReplay(dir.filePath("c.REC"), 10, QStringLiteral("Third")));
+
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    QListWidget *list = access.listWidget();
+
+    QCOMPARE(rowNames(list), (QStringList{ "A.rec", "b.rec", "c.REC" }));
+    QCOMPARE(rowTexts(list, ReplayRow::GameNameRole),
+             (QStringList{ "В игре: First", "В игре: Second", "В игре: Third" }));
+    QCOMPARE(rowTexts(list, ReplayRow::VersionRole),
+             (QStringList{ "Версия: 1.2", "Версия: 1.3", "Версия: 1.3" }));
+    QCOMPARE(access.replays().at(0)->filePath, dir.filePath("A.rec"));
+    verifyRowsMatchRecords(access);
+    QCOMPARE(access.statusLabel().text(), QStringLiteral("3 файла"));
+    QCOMPARE(access.child<QProgressBar>(QStringLiteral("progressBar"))->value(), 100);
+    QVERIFY(!access.scanning());
+}
+
+void TestReplayList::filter_data()
+{
+    QTest::addColumn<QString>("clicks"); // "1": "Показать 1.2", "2": "Показать 1.3"
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("both shown") << "" << QStringList{ "a.rec", "b.rec", "c.rec" } << "3 файла";
+    QTest::newRow("1.2 hidden") << "1" << QStringList{ "b.rec" } << "1 файл";
+    QTest::newRow("1.3 hidden") << "2" << QStringList{ "a.rec", "c.rec" } << "2 файла";
+    QTest::newRow("both hidden") << "12" << QStringList{} << "0 файлов";
+    QTest::newRow("1.2 hidden and shown again") << "11" << QStringList{ "a.rec", "b.rec", "c.rec" } << "3 файла";
+}
+
+void TestReplayList::filter()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, status);
+
+    QTemporaryDir dir;
+    QVERIFY(writeReplay(dir.filePath("a.rec"), 9));
+    QVERIFY(writeReplay(dir.filePath("b.rec"), 10));
+    QVERIFY(writeReplay(dir.filePath("c.rec"), 9));
+    QVERIFY(writeReplay(dir.filePath("d.rec"), 11));
+
+    MessageLog log;
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    auto *box12 = access.child<QCheckBox>(QStringLiteral("checkBox"));
+    auto *box13 = access.child<QCheckBox>(QStringLiteral("checkBox_2"));
+
+    for (const QChar click : clicks)
+        clickBox(click == QLatin1Char('1') ? box12 : box13);
+
+    QCOMPARE(box12->isChecked(), clicks.count(QLatin1Char('1')) % 2 == 0);
+    QCOMPARE(box13->isChecked(), clicks.count(QLatin1Char('2')) % 2 == 0);
+    QCOMPARE(rowNames(access.listWidget()), rows);
+    verifyRowsMatchRecords(access);
+    QCOMPARE(access.statusLabel().text(), status);
+    // Every click rescans, and every scan reads every file, hidden versions
+    // or not: the damaged one is reported each time.
+    QCOMPARE(log.lines().count(QStringLiteral("error while read replay \"d.rec\" 1")), 1 + clicks.size());
+}
+
+void TestReplayList::progress_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("four entries, one damaged")
+        << QStringList{ "replay", "replay", "damaged", "replay" } << QList<int>{ 25, 50, 75, 100 } << "3 файла";
+    QTest::newRow("three entries, one a directory")
+        << QStringList{ "replay", "directory", "replay" } << QList<int>{ 33, 66, 100 } << "2 файла";
+    QTest::newRow("no entries") << QStringList{} << QList<int>{} << "0 файлов";
+}
+
+void TestReplayList::progress()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QList<int>, values);
+    QFETCH(QString, status);
+
+    QTemporaryDir dir;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString name = QStringLiteral("%1.rec").arg(i);
+        if (entries.at(i) == QLatin1String("directory"))
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        else
+            QVERIFY(writeReplay(dir.filePath(name), entries.at(i) == QLatin1String("damaged") ? 11 : 10));
+    }
+
+    MessageLog log;
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    auto *bar = access.child<QProgressBar>(QStringLiteral("progressBar"));
+    QCOMPARE(bar->value(), 100);
+
+    QSignalSpy spy(bar, &QProgressBar::valueChanged);
+    QStringList statusDuringScan;
+    connect(bar, &QProgressBar::valueChanged, this,
+            [&] { statusDuringScan << access.statusLabel().text(); });
+    refreshAction(access)->trigger();
+
+    QList<int> seen;
+    for (const QList<QVariant> &signal : spy)
+        seen << signal.at(0).toInt();
+    QCOMPARE(seen, values);
+    QCOMPARE(bar->value(), 100);
+    QCOMPARE(statusDuringScan, QStringList(values.size(), QStringLiteral("Сканирование папки с реплеями")));
+    QCOMPARE(access.statusLabel().text(), status);
+}
+
+void TestReplayList::fileCountSuffix_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("suffix");
+
+    const QString many = QStringLiteral(" файлов");
+    const QString few = QStringLiteral(" файла");
+    const QString one = QStringLiteral(" файл");
+    QTest::newRow("0") << 0 << many;
+    QTest::newRow("1") << 1 << one;
+    QTest::newRow("2") << 2 << few;
+    QTest::newRow("5") << 5 << many;
+    QTest::newRow("11") << 11 << many;
+    QTest::newRow("21") << 21 << many;
+    QTest::newRow("22") << 22 << few;
+    QTest::newRow("101") << 101 << one;
+    QTest::newRow("111") << 111 << many;
+    QTest::newRow("112") << 112 << many;
+}
+
+void TestReplayList::fileCountSuffix()
+{
+    QFETCH(int, count);
+    QFETCH(QString, suffix);
+
+    MainWindow window;
+    QCOMPARE(MainWindowTestAccess(window).fileCountSuffix(count), suffix);
+}
+
+void TestReplayList::rejectedFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeReplay(dir.filePath("good.rec"), 10));
+    QVERIFY(writeReplay(dir.filePath("newer.rec"), 11));
+    FixtureReplay cut;
+    cut.truncateAt = 145;
+    QVERIFY(cut.writeTo(dir.filePath("cut.rec")));
+
+    QTest::ignoreMessage(QtDebugMsg, "error while read replay \"cut.rec\" 3");
+    QTest::ignoreMessage(QtDebugMsg, "error while read replay \"newer.rec\" 1");
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    QCOMPARE(rowNames(access.listWidget()), QStringList{ "good.rec" });
+    verifyRowsMatchRecords(access);
+    QCOMPARE(access.statusLabel().text(), QStringLiteral("1 файл"));
+}
+
+void TestReplayList::entriesThatAreNotListed()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeReplay(dir.filePath("good.rec"), 10));
+    QVERIFY(writeReplay(dir.filePath("locked.rec"), 10));
+    QVERIFY(QFile::setPermissions(dir.filePath("locked.rec"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.rec")));
+#ifdef Q_OS_UNIX
+    // A pipe with no writer: reading it would hang the window for good.
+    QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), { dir.filePath("pipe.rec") }), 0);
+#endif
+
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    QCOMPARE(rowNames(access.listWidget()), QStringList{ "good.rec" });
+    verifyRowsMatchRecords(access);
+}
+
+void TestReplayList::fileRemovedDuringScan()
+{
+    QTemporaryDir dir;
+    for (const char *name : { "a.rec", "b.rec", "c.rec" })
+        QVERIFY(writeReplay(dir.filePath(QString::fromLatin1(name)), 10));
+
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    auto *bar = access.child<QProgressBar>(QStringLiteral("progressBar"));
+    // Once "a.rec" is done, "b.rec" goes away before its turn.
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+        if (value == 33)
+            QFile::remove(dir.filePath("b.rec"));
+    });
+    refreshAction(access)->trigger();
+
+    QCOMPARE(rowNames(access.listWidget()), (QStringList{ "a.rec", "c.rec" }));
+    verifyRowsMatchRecords(access);
+    QVERIFY(!QFile::exists(dir.filePath("b.rec")));
+}
+
+void TestReplayList::scanDuringScan_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("scans");
+
+    // "Показать 1.2" clicked while the refresh scan runs: the list ends as
+    // the scan of that click built it, once.
+    QTest::newRow("check box, from a progress handler") << "handler" << QStringList{ "b.rec", "d.rec" } << 2;
+    QTest::newRow("check box, through event processing") << "events" << QStringList{ "b.rec", "d.rec" } << 2;
+    // The refresh action is ignored while a scan runs.
+    QTest::newRow("refresh") << "refresh" << QStringList{ "a.rec", "b.rec", "c.rec", "d.rec" } << 1;
+}
+
+void TestReplayList::scanDuringScan()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, rows);
+    QFETCH(int, scans);
+
+    QTemporaryDir dir;
+    QVERIFY(writeReplay(dir.filePath("a.rec"), 9));
+    QVERIFY(writeReplay(dir.filePath("b.rec"), 10));
+    QVERIFY(writeReplay(dir.filePath("c.rec"), 9));
+    QVERIFY(writeReplay(dir.filePath("d.rec"), 10));
+
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    auto *bar = access.child<QProgressBar>(QStringLiteral("progressBar"));
+    auto *box12 = access.child<QCheckBox>(QStringLiteral("checkBox"));
+    QSignalSpy resets(access.listWidget()->model(), &QAbstractItemModel::modelReset);
+
+    bool first = true;
+    connect(bar, &QProgressBar::valueChanged, this, [&] {
+        if (!first)
+            return;
+        first = false;
+        if (how == QLatin1String("handler"))
+            clickBox(box12);
+        else if (how == QLatin1String("refresh"))
+            refreshAction(access)->trigger();
+        else
+            QThread::msleep(40); // long enough for the scan to let events through
+    });
+    if (how == QLatin1String("events"))
+        QTimer::singleShot(0, this, [&] { clickBox(box12); });
+    refreshAction(access)->trigger();
+
+    QCOMPARE(resets.size(), scans);
+    QCOMPARE(rowNames(access.listWidget()), rows);
+    verifyRowsMatchRecords(access);
+    QCOMPARE(access.statusLabel().text(), QString::number(rows.size()) + access.fileCountSuffix(rows.size()));
+    QCOMPARE(bar->value(), 100);
+    QVERIFY(!access.scanning());
+}
+
+void TestReplayList::rowShape()
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(writeReplay(dir.filePath(QStringLiteral("%1.rec").arg(i)), 10));
+
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    QListWidget *list = access.listWidget();
+    QTRY_COMPARE(list->visualItemRect(list->item(4)).top(), 4 * 80);
+
+    QCOMPARE(list->iconSize(), QSize(64, 64));
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        QCOMPARE(list->visualItemRect(item).height(), 80);
+        QCOMPARE(list->visualItemRect(item).width(), list->viewport()->width());
+        QCOMPARE(item->checkState(), Qt::Unchecked);
+        QVERIFY(item->flags() & Qt::ItemIsUserCheckable);
+        QVERIFY(item->text().isEmpty());
+        QVERIFY(!list->itemWidget(item));
+    }
+    // One row presentation for the whole list, not one per row.
+    QCOMPARE(list->viewport()->findChildren<NewItem *>().size(), 1);
+}
+
+void TestReplayList::clickToggles_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<Qt::CheckState>("state");
+
+    for (const char *place : { "text", "picture", "check box" }) {
+        QTest::addRow("%s, once", place) << place << 1 << Qt::Checked;
+        QTest::addRow("%s, twice", place) << place << 2 << Qt::Unchecked;
+    }
+}
+
+void TestReplayList::clickToggles()
+{
+    QFETCH(QString, place);
+    QFETCH(int, clicks);
+    QFETCH(Qt::CheckState, state);
+
+    QTemporaryDir dir;
+    for (const char *name : { "a.rec", "b.rec", "c.rec" })
+        QVERIFY(writeReplay(dir.filePath(QString::fromLatin1(name)), 10));
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    QListWidget *list = access.listWidget();
+    QTRY_VERIFY(list->visualItemRect(list->item(2)).isValid());
+
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = list->visualItemRect(list->item(1));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = list->iconSize();
+    const QStyle::SubElement element = place == QLatin1String("check box") ? QStyle::SE_ItemViewItemCheckIndicator
+        : place == QLatin1String("picture")                              ? QStyle::SE_ItemViewItemDecoration
+                                                                         : QStyle::SE_ItemViewItemText;
+    const QPoint point = list->style()->subElementRect(element, &option, list).center();
+    QVERIFY(option.rect.contains(point));
+
+    for (int i = 0; i < clicks; ++i) {
+        // Far enough apart in time not to make a double click.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point, i ? 1000 : -1);
+    }
+    QCOMPARE(list->item(1)->checkState(), state);
+    QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
+    QCOMPARE(list->item(2)->checkState(), Qt::Unchecked);
+}
+
+void TestReplayList::mapPictures_data()
+{
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QString>("picture"); // empty: none
+
+    QTest::newRow("catalogue map") << "2p_fata_morgana" << ":/res/2p_fata_morgana.jpg";
+    QTest::newRow("name with a space") << "4p_volcanic reaction" << ":/res/4p_volcanic reaction.jpg";
+    QTest::newRow("catalogue name with capitals") << "2P_Colosseum" << ":/res/2p_Colosseum.jpg";
+    QTest::newRow("unknown map") << "2p_no_such_map" << "";
+}
+
+void TestReplayList::mapPictures()
+{
+    QFETCH(QString, map);
+    QFETCH(QString, picture);
+
+    QTemporaryDir dir;
+    QVERIFY(writeReplay(dir.filePath("x.rec"), 10, QStringLiteral("Match"), map));
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    QListWidget *list = MainWindowTestAccess(*window).listWidget();
+    QCOMPARE(list->count(), 1);
+
+    const QIcon icon = list->item(0)->icon();
+    QCOMPARE(icon.isNull(), picture.isEmpty());
+    if (!picture.isEmpty()) {
+        const QImage expected(picture);
+        QVERIFY(!expected.isNull());
+        QCOMPARE(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+void TestReplayList::sharedMapPicture()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeReplay(dir.filePath("a.rec"), 10, QStringLiteral("A"), QStringLiteral("2p_fata_morgana")));
+    QVERIFY(writeReplay(dir.filePath("b.rec"), 9, QStringLiteral("B"), QStringLiteral("2p_eden")));
+    QVERIFY(writeReplay(dir.filePath("c.rec"), 10, QStringLiteral("C"), QStringLiteral("2P_FATA_MORGANA")));
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    QListWidget *list = MainWindowTestAccess(*window).listWidget();
+    QCOMPARE(list->count(), 3);
+
+    // One decoded picture per map, whatever the letter case in the file.
+    QCOMPARE(list->item(0)->icon().cacheKey(), list->item(2)->icon().cacheKey());
+    QVERIFY(list->item(0)->icon().cacheKey() != list->item(1)->icon().cacheKey());
+}
+
+void TestReplayList::rowsLookLikeWidgetsLaidOverThem()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeReplay(dir.filePath("a.rec"), 10, QStringLiteral("A fairly long in-game name"),
+                        QStringLiteral("2p_fata_morgana")));
+    QVERIFY(writeReplay(dir.filePath("b.rec"), 9, QStringLiteral("<b>bold?</b>"), QStringLiteral("unknown")));
+    QVERIFY(writeReplay(dir.filePath("c_with_a_name_longer_than_the_row_is_wide_by_far_and_more.rec"), 10,
+                        QStringLiteral("C"), QStringLiteral("4p_Cold_War")));
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    QListWidget *list = MainWindowTestAccess(*window).listWidget();
+    QCOMPARE(list->count(), 3);
+    list->item(1)->setCheckState(Qt::Checked);
+    // The list has the focus, and with it a current row; the reference
+    // will have neither.
+    list->setCurrentIndex(QModelIndex());
+    list->clearFocus();
+
+    // The same rows with a widget laid over each, the way the rows were
+    // first built, in a list of the same size in the same window.
+    QListWidget reference(list->parentWidget());
+    reference.setGeometry(list->geometry());
+    reference.setIconSize(list->iconSize());
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i)->clone();
+        reference.addItem(item);
+        reference.setItemWidget(item, new NewItem(item->data(ReplayRow::FileNameRole).toString(),
+                                                  item->data(ReplayRow::GameNameRole).toString(),
+                                                  item->data(ReplayRow::VersionRole).toString()));
+    }
+    reference.show();
+    QTRY_COMPARE(list->visualItemRect(list->item(2)), reference.visualItemRect(reference.item(2)));
+    QCoreApplication::processEvents();
+
+    const QImage shown = list->viewport()->grab().toImage();
+    const QImage expected = reference.viewport()->grab().toImage();
+    if (shown != expected) {
+        shown.save(QDir::temp().filePath(QStringLiteral("velkaro-rows-shown.png")));
+        expected.save(QDir::temp().filePath(QStringLiteral("velkaro-rows-expected.png")));
+    }
+    QVERIFY2(shown == expected, "rows differ; see velkaro-rows-*.png in the temporary folder");
+}
+
+QTEST_MAIN(TestReplayList)
+#include "tst_replaylist.moc"
