@@ -30,21 +30,19 @@ QString entryPath(const QString &folder, const QString &name)
 Entry readFile(ReplayParser &parser, const QString &path)
 {
     Entry entry;
+    // One stat answers the type and the permission bits; the rest is asked
+    // only for the reason of a refusal. A scan does this for every entry.
     const QFileInfo fileInfo(path);
-    if (!fileInfo.exists()) {
-        entry.reason = QStringLiteral("no such file");
-        return entry;
-    }
     if (!fileInfo.isFile()) {
-        entry.reason = fileInfo.isDir() ? QStringLiteral("a directory") : QStringLiteral("not a regular file");
+        entry.reason = !fileInfo.exists() ? QStringLiteral("no such file")
+            : fileInfo.isDir()            ? QStringLiteral("a directory")
+                                          : QStringLiteral("not a regular file");
         return entry;
     }
-
     // A file without any write permission bit is read-only, also for a user
     // (such as the superuser) whom the system would let write it all the same.
-    constexpr QFileDevice::Permissions writeBits =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (!(fileInfo.permissions() & writeBits)) {
+    if (!fileInfo.permission(QFileDevice::WriteOwner) && !fileInfo.permission(QFileDevice::WriteGroup)
+        && !fileInfo.permission(QFileDevice::WriteOther)) {
         entry.reason = QStringLiteral("read-only");
         return entry;
     }
