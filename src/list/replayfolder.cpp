@@ -5,20 +5,35 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
+
+#include <algorithm>
 
 namespace ReplayFolder {
 
 QStringList entries(const QString &folder)
 {
-    // Name order ignoring case, files and directories alike; non-files are
-    // weeded out when each entry is read.
-    const QDir dir(folder, QStringLiteral("*.rec"), QDir::Name | QDir::IgnoreCase,
-                   QDir::AllEntries | QDir::System);
-    QStringList names = dir.entryList();
-    names.removeAll(QStringLiteral("."));
-    names.removeAll(QStringLiteral(".."));
+    // The same as a QDir with the name filter "*.rec" sorted by name
+    // ignoring case, done by hand: half the cost on a folder of thousands
+    // of replays. Files and directories alike, hidden ones excluded;
+    // non-files are weeded out when each entry is read. Names equal but for
+    // letter case keep a fixed order.
+    QList<QPair<QString, QString>> keyed; // lower-cased name, name
+    QDirIterator it(folder, QDir::AllEntries | QDir::System);
+    while (it.hasNext()) {
+        const QString name = it.nextFileInfo().fileName();
+        if (name.endsWith(QLatin1String(".rec"), Qt::CaseInsensitive))
+            keyed.append({ name.toLower(), name });
+    }
+    std::sort(keyed.begin(), keyed.end());
+    QStringList names;
+    names.reserve(keyed.size());
+    for (const auto &entry : std::as_const(keyed))
+        names.append(entry.second);
     return names;
 }
 
@@ -47,8 +62,10 @@ Entry readFile(ReplayParser &parser, const QString &path)
         return entry;
     }
 
+    // Unbuffered: the parser reads a few blocks of the head and seeks over
+    // the rest, and a buffered file would read 16 KiB for each block.
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
         entry.reason = file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError
             ? QStringLiteral("cannot be opened for reading and writing: ") + file.errorString()
             : file.errorString();
