@@ -48,6 +48,10 @@ void MainWindow::scanReplays()
     const QStringList names = ReplayFolder::entries(replayPath);
     statusLabel.setText(tr("Сканирование папки с реплеями"));
 
+    // A progress bar repaints at once on each step, and with it everything
+    // else pending in the window, the list included. While the scan runs,
+    // the bar is painted with the rest of the window when events go through.
+    ui->progressBar->setUpdatesEnabled(false);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     const int count = names.size();
@@ -71,13 +75,19 @@ void MainWindow::scanReplays()
 
         ui->progressBar->setValue(static_cast<int>(100.0 / count * k));
         if (sinceEvents.elapsed() >= eventIntervalMs) {
+            ui->progressBar->setUpdatesEnabled(true);
             QCoreApplication::processEvents();
+            ui->progressBar->setUpdatesEnabled(false);
             sinceEvents.restart();
         }
-        if (generation != scanGeneration)
+        if (generation != scanGeneration) {
+            // The newer scan has finished the list, the bar and the status.
+            ui->progressBar->setUpdatesEnabled(true);
             return;
+        }
     }
 
+    ui->progressBar->setUpdatesEnabled(true);
     ui->progressBar->setValue(100);
     const int rows = ui->listWidget->count();
     statusLabel.setText(QString::number(rows) + fileCountSuffix(rows));

@@ -250,6 +250,7 @@ void TestReplayList::progress()
         seen << signal.at(0).toInt();
     QCOMPARE(seen, values);
     QCOMPARE(bar->value(), 100);
+    QVERIFY(bar->updatesEnabled());
     QCOMPARE(statusDuringScan, QStringList(values.size(), QStringLiteral("Сканирование папки с реплеями")));
     QCOMPARE(access.statusLabel().text(), status);
 }
@@ -397,6 +398,7 @@ void TestReplayList::scanDuringScan()
     verifyRowsMatchRecords(access);
     QCOMPARE(access.statusLabel().text(), QString::number(rows.size()) + access.fileCountSuffix(rows.size()));
     QCOMPARE(bar->value(), 100);
+    QVERIFY(bar->updatesEnabled());
     QVERIFY(!access.scanning());
 }
 
