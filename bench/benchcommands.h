@@ -6,5 +6,6 @@
 // One function per subcommand of velkaro-bench; each gets the arguments
 // after the subcommand's name and returns the process exit code.
 int parseBench(const QStringList &args);
+int scanBench(const QStringList &args);
 
 #endif

@@ -1,8 +1,10 @@
 // velkaro-bench: measurements that print numbers, one subcommand each.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstring>
+#include <memory>
 
 #include "benchcommands.h"
 
@@ -14,13 +16,18 @@ struct Command
     const char *usage;
     const char *summary;
     int (*run)(const QStringList &args);
+    bool needsWindow; // runs the main window (offscreen unless a platform is chosen)
 };
 
 const Command commands[] = {
     { "parse", "DIR [ROUNDS]",
       "parses every .rec of DIR, against a bare loop that opens each file, reads 4 KiB\n"
       "      and closes it; both with buffered and with unbuffered files",
-      parseBench },
+      parseBench, false },
+    { "scan", "DIR",
+      "scans DIR with the real main window (offscreen) against a plain parse of its files;\n"
+      "      ends with one JSON line: files, listed, parse_ms, gui_scan_ms, rss_before_kib, rss_after_kib",
+      scanBench, true },
 };
 
 int usage()
@@ -36,14 +43,20 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        return usage();
-    const QString name = args.takeFirst();
+    const Command *command = nullptr;
     for (const Command &c : commands) {
-        if (name == QLatin1String(c.name))
-            return c.run(args);
+        if (argc > 1 && std::strcmp(argv[1], c.name) == 0)
+            command = &c;
     }
-    return usage();
+    if (!command)
+        return usage();
+    std::unique_ptr<QCoreApplication> app;
+    if (command->needsWindow) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    return command->run(QCoreApplication::arguments().mid(2));
 }

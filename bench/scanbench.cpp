@@ -1,0 +1,159 @@
+// Scans a folder with the real main window, offscreen, and compares it with
+// a plain parse of the same files without any window. Also reports how much
+// resident memory the listed rows cost.
+//
+// The window starts on an empty folder, so that its set-up and first paint
+// are not measured; then it is pointed at DIR and one scanReplays() is timed
+// to its end. The settings are those of the test mode: nothing of a user's
+// is read or written.
+#include <QApplication>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QWindow>
+
+#include "app/mainwindow.h"
+#include "benchcommands.h"
+#include "list/replayfolder.h"
+#include "mainwindowtestaccess.h"
+#include "replay/replayinfo.h"
+#include "replay/replayparser.h"
+
+namespace {
+
+// Resident memory of this process in KiB, or -1 where it cannot be read.
+qint64 residentKiB()
+{
+#ifdef Q_OS_LINUX
+    // A /proc file reports size 0: read it to its end, not by its size.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+#endif
+    return -1;
+}
+
+// Open, parse and close every entry, with nothing else around it: opened
+// read-only and unbuffered, the parser's fastest way. Returns the number of
+// files the parser accepted.
+int parseAll(const QString &folder, const QStringList &names)
+{
+    ReplayParser parser;
+    int accepted = 0;
+    for (const QString &name : names) {
+        const QString path = ReplayFolder::entryPath(folder, name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            continue;
+        QDataStream stream(&file);
+        accepted += parser.parse(stream, path) == ReplayParser::Ok;
+        delete parser.info();
+    }
+    return accepted;
+}
+
+// Lets the window handle what is pending: paints, the rest of the batched
+// list layout. Returns once nothing has been pending for a while.
+void settle()
+{
+    for (int idle = 0; idle < 5;) {
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (timer.elapsed() < 2) {
+            ++idle;
+            QThread::msleep(10);
+        } else {
+            idle = 0;
+        }
+    }
+}
+
+// What the scan does per file without the window: ReplayFolder::read, which
+// also checks the entry's type and permissions and opens it read-write.
+void readAll(const QString &folder, const QStringList &names)
+{
+    ReplayParser parser;
+    for (const QString &name : names)
+        delete ReplayFolder::read(parser, folder, name).info;
+}
+
+} // namespace
+
+int scanBench(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.size() != 1) {
+        err << "usage: velkaro-bench scan DIR\n";
+        return 2;
+    }
+    const QString folder = args.at(0);
+    const QStringList names = ReplayFolder::entries(folder);
+    if (names.isEmpty()) {
+        err << "no .rec entries in " << folder << '\n';
+        return 1;
+    }
+
+    // The debug lines of rejected replays would be timed too.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+
+    // Bring the files into the page cache, then the plain parse.
+    parseAll(folder, names);
+    QElapsedTimer timer;
+    timer.start();
+    const int accepted = parseAll(folder, names);
+    const double parseMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    readAll(folder, names);
+    const double readMs = timer.nsecsElapsed() / 1e6;
+
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir empty;
+    QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"))
+        .setValue(QStringLiteral("settings/replay_path"), empty.path());
+    MainWindow window;
+    window.show();
+    window.init();
+    settle();
+
+    MainWindowTestAccess access(window);
+    access.replayPath() = folder;
+    const qint64 rssBefore = residentKiB();
+    timer.restart();
+    access.scanReplays();
+    const double scanMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    settle();
+    const qint64 settleMs = timer.elapsed();
+    const qint64 rssAfter = residentKiB();
+    const int listed = access.listWidget()->count();
+
+    qInstallMessageHandler(nullptr);
+    out << "folder " << folder << ": " << names.size() << " entries, " << accepted
+        << " accepted by the parser, " << listed << " listed\n";
+    const auto ms = [](double value) { return QString::number(value, 'f', 1); };
+    out << "plain parse " << ms(parseMs) << " ms; read as the scan reads, without the window "
+        << ms(readMs) << " ms\n";
+    out << "window scan " << ms(scanMs) << " ms ("
+        << QString::number(scanMs / parseMs, 'f', 2)
+        << " x the parse), then " << settleMs << " ms until the window was idle\n";
+    if (rssBefore >= 0 && listed > 0) {
+        out << "resident memory " << rssBefore << " KiB before, " << rssAfter << " KiB after: "
+            << QString::number(double(rssAfter - rssBefore) / listed, 'f', 2) << " KiB per listed row\n";
+    }
+    out << "{\"files\":" << names.size() << ",\"listed\":" << listed << ",\"parse_ms\":" << ms(parseMs)
+        << ",\"gui_scan_ms\":" << ms(scanMs) << ",\"rss_before_kib\":" << rssBefore
+        << ",\"rss_after_kib\":" << rssAfter << "}\n";
+    return 0;
+}
