@@ -24,7 +24,7 @@ const Command commands[] = {
       "parses every .rec of DIR, against a bare loop that opens each file, reads 4 KiB\n"
       "      and closes it; both with buffered and with unbuffered files",
       parseBench, false },
-    { "scan", "DIR",
+    { "scan", "DIR [ROUNDS]",
       "scans DIR with the real main window (offscreen) against a plain parse of its files;\n"
       "      ends with one JSON line: files, listed, parse_ms, gui_scan_ms, rss_before_kib, rss_after_kib",
       scanBench, true },

@@ -3,20 +3,23 @@
 // resident memory the listed rows cost.
 //
 // The window starts on an empty folder, so that its set-up and first paint
-// are not measured; then it is pointed at DIR and one scanReplays() is timed
-// to its end. The settings are those of the test mode: nothing of a user's
-// is read or written.
-#include <QApplication>
+// are not measured; then it is pointed at DIR and each scanReplays() is
+// timed to its end. The settings are those of the test mode: nothing of a
+// user's is read or written.
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QList>
 #include <QListWidget>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
-#include <QWindow>
+
+#include <algorithm>
 
 #include "app/mainwindow.h"
 #include "benchcommands.h"
@@ -94,11 +97,12 @@ int scanBench(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (args.size() != 1) {
-        err << "usage: velkaro-bench scan DIR\n";
+    if (args.isEmpty() || args.size() > 2) {
+        err << "usage: velkaro-bench scan DIR [ROUNDS]\n";
         return 2;
     }
     const QString folder = args.at(0);
+    const int rounds = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 3;
     const QStringList names = ReplayFolder::entries(folder);
     if (names.isEmpty()) {
         err << "no .rec entries in " << folder << '\n';
@@ -108,15 +112,20 @@ int scanBench(const QStringList &args)
     // The debug lines of rejected replays would be timed too.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 
-    // Bring the files into the page cache, then the plain parse.
+    // Bring the files into the page cache; then the best of a few rounds of
+    // each, since other processes share the machine.
     parseAll(folder, names);
     QElapsedTimer timer;
-    timer.start();
-    const int accepted = parseAll(folder, names);
-    const double parseMs = timer.nsecsElapsed() / 1e6;
-    timer.restart();
-    readAll(folder, names);
-    const double readMs = timer.nsecsElapsed() / 1e6;
+    QList<double> parseRounds, readRounds, scanRounds;
+    int accepted = 0;
+    for (int round = 0; round < rounds; ++round) {
+        timer.start();
+        accepted = parseAll(folder, names);
+        parseRounds << timer.nsecsElapsed() / 1e6;
+        timer.start();
+        readAll(folder, names);
+        readRounds << timer.nsecsElapsed() / 1e6;
+    }
 
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir empty;
@@ -127,30 +136,48 @@ int scanBench(const QStringList &args)
     window.init();
     settle();
 
+    // The first round fills the empty list and is the one whose memory is
+    // measured; the others rescan, as every operation does, and so also
+    // remove the rows of the round before.
     MainWindowTestAccess access(window);
     access.replayPath() = folder;
     const qint64 rssBefore = residentKiB();
-    timer.restart();
-    access.scanReplays();
-    const double scanMs = timer.nsecsElapsed() / 1e6;
-    timer.restart();
-    settle();
-    const qint64 settleMs = timer.elapsed();
-    const qint64 rssAfter = residentKiB();
+    qint64 rssAfter = -1;
+    qint64 settleMs = 0;
+    for (int round = 0; round < rounds; ++round) {
+        timer.start();
+        access.scanReplays();
+        scanRounds << timer.nsecsElapsed() / 1e6;
+        timer.start();
+        settle();
+        if (round == 0) {
+            settleMs = timer.elapsed();
+            rssAfter = residentKiB();
+        }
+    }
     const int listed = access.listWidget()->count();
-
     qInstallMessageHandler(nullptr);
-    out << "folder " << folder << ": " << names.size() << " entries, " << accepted
-        << " accepted by the parser, " << listed << " listed\n";
+
     const auto ms = [](double value) { return QString::number(value, 'f', 1); };
-    out << "plain parse " << ms(parseMs) << " ms; read as the scan reads, without the window "
-        << ms(readMs) << " ms\n";
-    out << "window scan " << ms(scanMs) << " ms ("
-        << QString::number(scanMs / parseMs, 'f', 2)
-        << " x the parse), then " << settleMs << " ms until the window was idle\n";
+    const auto list = [&](const QList<double> &values) {
+        QStringList texts;
+        for (double value : values)
+            texts << ms(value);
+        return texts.join(QLatin1String(", "));
+    };
+    const double parseMs = *std::min_element(parseRounds.begin(), parseRounds.end());
+    const double scanMs = *std::min_element(scanRounds.begin(), scanRounds.end());
+    out << "folder " << folder << ": " << names.size() << " entries, " << accepted
+        << " accepted by the parser, " << listed << " listed; best of " << rounds << " rounds\n";
+    out << "plain parse, ms: " << list(parseRounds) << '\n';
+    out << "read as the scan reads, without the window, ms: " << list(readRounds) << '\n';
+    out << "window scan, ms: " << list(scanRounds) << " (first round then " << settleMs
+        << " ms until the window was idle)\n";
+    out << "window scan / plain parse: " << QString::number(scanMs / parseMs, 'f', 2) << '\n';
     if (rssBefore >= 0 && listed > 0) {
-        out << "resident memory " << rssBefore << " KiB before, " << rssAfter << " KiB after: "
-            << QString::number(double(rssAfter - rssBefore) / listed, 'f', 2) << " KiB per listed row\n";
+        out << "resident memory " << rssBefore << " KiB before the first round, " << rssAfter
+            << " KiB after: " << QString::number(double(rssAfter - rssBefore) / listed, 'f', 2)
+            << " KiB per listed row\n";
     }
     out << "{\"files\":" << names.size() << ",\"listed\":" << listed << ",\"parse_ms\":" << ms(parseMs)
         << ",\"gui_scan_ms\":" << ms(scanMs) << ",\"rss_before_kib\":" << rssBefore
