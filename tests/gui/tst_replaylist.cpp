@@ -25,6 +25,7 @@
 
 #include "fixture/messagelog.h"
 #include "fixture/replaybuilder.h"
+#include "fixture/testpaths.h"
 #include "list/newitem.h"
 #include "list/replayitemdelegate.h"
 #include "mainwindowtestaccess.h"
@@ -114,6 +115,7 @@ private slots:
     void fileCountSuffix_data();
     void fileCountSuffix();
     void rejectedFile();
+    void realReplays();
     void entriesThatAreNotListed();
     void fileRemovedDuringScan();
     void scanDuringScan_data();
@@ -301,6 +303,38 @@ void TestReplayList::rejectedFile()
     QCOMPARE(rowNames(access.listWidget()), QStringList{ "good.rec" });
     verifyRowsMatchRecords(access);
     QCOMPARE(access.statusLabel().text(), QStringLiteral("1 файл"));
+}
+
+void TestReplayList::realReplays()
+{
+    const QDir real(realReplayDir());
+    const QStringList files = real.entryList({ QStringLiteral("*.rec") }, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QSKIP("no real replays beside the repository");
+
+    // As they lie there they are read-only, and so not listed.
+    {
+        const auto window = openWindow(real.path());
+        QVERIFY(window);
+        QCOMPARE(MainWindowTestAccess(*window).listWidget()->count(), 0);
+    }
+
+    QTemporaryDir dir;
+    for (const QString &file : files) {
+        QVERIFY(QFile::copy(real.filePath(file), dir.filePath(file)));
+        QVERIFY(QFile::setPermissions(dir.filePath(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    QListWidget *list = access.listWidget();
+    QCOMPARE(rowNames(list), files);
+    verifyRowsMatchRecords(access);
+    for (int i = 0; i < list->count(); ++i) {
+        QCOMPARE(list->item(i)->data(ReplayRow::VersionRole).toString(), QStringLiteral("Версия: 1.3"));
+        // Their map names are in capitals; the pictures are found all the same.
+        QVERIFY(!list->item(i)->icon().isNull());
+    }
 }
 
 void TestReplayList::entriesThatAreNotListed()
