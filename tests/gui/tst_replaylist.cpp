@@ -20,8 +20,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "fixture/messagelog.h"
 #include "fixture/replaybuilder.h"
@@ -43,6 +44,16 @@ bool writeReplay(const QString &path, int version, const QString &gameName = QSt
     replay.gameName = gameName;
     replay.mapPath = QStringLiteral("DATA:Scenarios\\MP\\") + map;
     return replay.writeTo(path);
+}
+
+// Several replays at once: file name and version.
+bool writeReplays(const QTemporaryDir &dir, std::initializer_list<std::pair<const char *, int>> files)
+{
+    for (const auto &[name, version] : files) {
+        if (!writeReplay(dir.filePath(QString::fromLatin1(name)), version))
+            return false;
+    }
+    return true;
 }
 
 QStringList rowTexts(const QListWidget *list, int role)
@@ -181,10 +192,7 @@ void TestReplayList::filter()
     QFETCH(QString, status);
 
     QTemporaryDir dir;
-    QVERIFY(writeReplay(dir.filePath("a.rec"), 9));
-    QVERIFY(writeReplay(dir.filePath("b.rec"), 10));
-    QVERIFY(writeReplay(dir.filePath("c.rec"), 9));
-    QVERIFY(writeReplay(dir.filePath("d.rec"), 11));
+    QVERIFY(writeReplays(dir, { { "a.rec", 9 }, { "b.rec", 10 }, { "c.rec", 9 }, { "d.rec", 11 } }));
 
     MessageLog log;
     const auto window = openWindow(dir.path());
@@ -359,8 +367,7 @@ void TestReplayList::entriesThatAreNotListed()
 void TestReplayList::fileRemovedDuringScan()
 {
     QTemporaryDir dir;
-    for (const char *name : { "a.rec", "b.rec", "c.rec" })
-        QVERIFY(writeReplay(dir.filePath(QString::fromLatin1(name)), 10));
+    QVERIFY(writeReplays(dir, { { "a.rec", 10 }, { "b.rec", 10 }, { "c.rec", 10 } }));
 
     const auto window = openWindow(dir.path());
     QVERIFY(window);
@@ -399,10 +406,7 @@ void TestReplayList::scanDuringScan()
     QFETCH(int, scans);
 
     QTemporaryDir dir;
-    QVERIFY(writeReplay(dir.filePath("a.rec"), 9));
-    QVERIFY(writeReplay(dir.filePath("b.rec"), 10));
-    QVERIFY(writeReplay(dir.filePath("c.rec"), 9));
-    QVERIFY(writeReplay(dir.filePath("d.rec"), 10));
+    QVERIFY(writeReplays(dir, { { "a.rec", 9 }, { "b.rec", 10 }, { "c.rec", 9 }, { "d.rec", 10 } }));
 
     const auto window = openWindow(dir.path());
     QVERIFY(window);
@@ -481,8 +485,7 @@ void TestReplayList::clickToggles()
     QFETCH(Qt::CheckState, state);
 
     QTemporaryDir dir;
-    for (const char *name : { "a.rec", "b.rec", "c.rec" })
-        QVERIFY(writeReplay(dir.filePath(QString::fromLatin1(name)), 10));
+    QVERIFY(writeReplays(dir, { { "a.rec", 10 }, { "b.rec", 10 }, { "c.rec", 10 } }));
     const auto window = openWindow(dir.path());
     QVERIFY(window);
     MainWindowTestAccess access(*window);
