@@ -1,9 +1,12 @@
 #ifndef VELKARO_REPLAYPARSER_H
 #define VELKARO_REPLAYPARSER_H
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
+
+#include "operations/operationresult.h"
 
 class ExtendedBinReader;
 class QDataStream;
@@ -48,6 +51,28 @@ public:
 
     // The record made by the last parse(), null before the first.
     ReplayInfo *info() const;
+
+    // Edits of a replay file, given its record from a scan. Each reads the
+    // file once, parses it again (the file may have changed since the scan;
+    // the fresh positions are the ones used), builds the new content in
+    // memory and replaces the file only when every byte is written. A file
+    // that no longer parses, or whose fields would lead outside the file, is
+    // left unchanged. info() is not changed by an edit.
+
+    // Gives a two-player replay the in-game name composed from its players
+    // and map (AlexandVBob|SM/OR|FC) and corrects the "FOLDINFO" and
+    // "DATABASE" sizes. Any other player count leaves the file unopened.
+    OperationResult renameInGame(const ReplayInfo &record);
+
+    // A replay-name field: the length in UTF-16 units as an int32, then the
+    // units, little-endian.
+    static QByteArray encodeName(const QString &name);
+
+    // Turns a version-9 replay (game 1.2) into a version-10 one (game 1.3):
+    // 12 zero bytes before the last 44 bytes of every recorded player data
+    // chunk, and the sizes that enclose them corrected. A file that is not
+    // of version 9 on disk is left alone.
+    OperationResult convert(const ReplayInfo &record);
 
 private:
     std::unique_ptr<ExtendedBinReader> reader;

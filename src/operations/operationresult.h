@@ -1,0 +1,43 @@
+#ifndef VELKARO_OPERATIONRESULT_H
+#define VELKARO_OPERATIONRESULT_H
+
+#include <QString>
+
+// What an operation on one replay file did, or why it did nothing. The
+// window does not look at it (its rescan shows the outcome); the command
+// line tool prints it.
+struct OperationResult
+{
+    enum Status {
+        Done,             // rewritten, renamed, or moved to the trash
+        Deleted,          // removed for good: the platform has no trash
+        Unchanged,        // the file already holds what the edit would write
+        NotTwoPlayers,    // in-game name: not a two-player replay
+        TooFewPlayers,    // in-game name: fewer than two player chunks read
+        AlreadyConverted, // conversion: the file is not of version 1.2
+        TargetExists,     // file rename: a file of the new name exists
+        BadNameField,     // stored name length negative, or past its chunk
+        BadPlayerChunk,   // conversion: player data under 44 bytes or out of place
+        NotParsable,      // the file on disk no longer reads as a replay
+        ReadFailed,       // the file could not be opened or read
+        WriteFailed,      // it could not be written, renamed or removed
+    };
+
+    Status status = Done;
+    // File rename: the new path (also when it exists already).
+    // Removal: where the file now lies in the trash, when the system says.
+    QString path;
+    // In-game name change: the composed name.
+    QString name;
+    // For failures: the system's own words, or what was wrong.
+    QString error;
+
+    // True when the file was changed, renamed or removed.
+    bool changed() const { return status == Done || status == Deleted; }
+
+    // Plain English for people, e.g. "not a two-player replay" or
+    // "write failed: No space left on device".
+    QString text() const;
+};
+
+#endif

@@ -1,0 +1,18 @@
+#ifndef VELKARO_REPLAYREMOVAL_H
+#define VELKARO_REPLAYREMOVAL_H
+
+#include <QString>
+
+#include "operations/operationresult.h"
+
+// Removes a replay file by moving it to the system's trash (the Recycle Bin
+// on Windows, the freedesktop trash on Linux): Done, with `path` set to its
+// place in the trash when the system tells it. Only on platforms without a
+// trash is the file deleted for good (Deleted). A move that fails for any
+// other reason leaves the file where it is (WriteFailed).
+OperationResult removeReplay(const QString &path);
+
+// Whether this platform has a trash to move files to.
+bool platformHasTrash();
+
+#endif
