@@ -75,6 +75,11 @@ public:
     OperationResult convert(const ReplayInfo &record);
 
 private:
+    // Reads the file at `path` and parses it afresh, without a debug line.
+    // False, with `result` saying why, when it cannot be read or parsed.
+    bool readFresh(const QString &path, QByteArray &bytes, std::unique_ptr<ReplayInfo> &fresh,
+                   OperationResult &result);
+
     std::unique_ptr<ExtendedBinReader> reader;
     ReplayInfo *current = nullptr;
 };

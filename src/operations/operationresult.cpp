@@ -1,0 +1,47 @@
+#include "operations/operationresult.h"
+
+QString OperationResult::text() const
+{
+    QString words;
+    switch (status) {
+    case Done:
+        words = QStringLiteral("done");
+        break;
+    case Deleted:
+        words = QStringLiteral("deleted (this system has no trash)");
+        break;
+    case Unchanged:
+        words = QStringLiteral("unchanged: nothing to do");
+        break;
+    case NotTwoPlayers:
+        words = QStringLiteral("not a two-player replay");
+        break;
+    case TooFewPlayers:
+        words = QStringLiteral("fewer than two players recorded");
+        break;
+    case AlreadyConverted:
+        words = QStringLiteral("already 1.3");
+        break;
+    case TargetExists:
+        words = QStringLiteral("target exists");
+        break;
+    case BadNameField:
+        words = QStringLiteral("damaged replay name field");
+        break;
+    case BadPlayerChunk:
+        words = QStringLiteral("damaged player chunk");
+        break;
+    case NotParsable:
+        words = QStringLiteral("no longer a readable replay");
+        break;
+    case ReadFailed:
+        words = QStringLiteral("read failed");
+        break;
+    case WriteFailed:
+        words = QStringLiteral("write failed");
+        break;
+    }
+    if (!error.isEmpty())
+        words += QStringLiteral(": ") + error;
+    return words;
+}

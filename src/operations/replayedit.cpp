@@ -1,0 +1,208 @@
+#include "replay/replayparser.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QLoggingCategory>
+#include <QtEndian>
+
+#include "list/replayfolder.h"
+#include "operations/gamename.h"
+#include "operations/replaywriter.h"
+#include "replay/extendedbinreader.h"
+#include "replay/replayinfo.h"
+
+namespace {
+
+// Bytes inserted into every player data chunk by the conversion, and how far
+// before the end of the chunk's data they go.
+constexpr int insertLength = 12;
+constexpr int insertBeforeEnd = 44;
+
+bool holds(const QByteArray &bytes, qint64 pos, qint64 length)
+{
+    return pos >= 0 && length >= 0 && pos + length <= bytes.size();
+}
+
+// An int32 field; callers check that it lies inside the bytes.
+qint32 field(const QByteArray &bytes, qint64 pos)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + pos);
+}
+
+// Sizes are int32 in the file: a damaged one wraps rather than overflows.
+void setField(QByteArray &bytes, qint64 pos, qint64 value)
+{
+    qToLittleEndian<qint32>(qint32(quint32(value)), bytes.data() + pos);
+}
+
+// The edits write no debug lines of their own: the parser's diagnostics
+// ("Could not read replay name", ...) stay out while an edit re-reads a file.
+class QuietDebug
+{
+public:
+    QuietDebug() { category->setEnabled(QtDebugMsg, false); }
+    ~QuietDebug() { category->setEnabled(QtDebugMsg, wasEnabled); }
+    Q_DISABLE_COPY(QuietDebug)
+
+private:
+    QLoggingCategory *category = QLoggingCategory::defaultCategory();
+    bool wasEnabled = category->isDebugEnabled();
+};
+
+} // namespace
+
+bool ReplayParser::readFresh(const QString &path, QByteArray &bytes,
+                             std::unique_ptr<ReplayInfo> &fresh, OperationResult &result)
+{
+    if (!ReplayWriter::read(path, &bytes, &result.error)) {
+        result.status = OperationResult::ReadFailed;
+        return false;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    ReplayInfo *const last = current;
+    int code;
+    {
+        const QuietDebug quiet;
+        code = parse(stream, path);
+    }
+    // The parse's record is ours; info() keeps answering the scan's.
+    fresh.reset(current);
+    current = last;
+    reader->setDevice(nullptr);
+    if (code != Ok) {
+        result.status = OperationResult::NotParsable;
+        result.error = ReplayFolder::rejectionReason(code);
+        return false;
+    }
+    return true;
+}
+
+QByteArray ReplayParser::encodeName(const QString &name)
+{
+    QByteArray encoded(4 + 2 * name.size(), Qt::Uninitialized);
+    qToLittleEndian<qint32>(qint32(name.size()), encoded.data());
+    qToLittleEndian<char16_t>(name.utf16(), name.size(), encoded.data() + 4);
+    return encoded;
+}
+
+OperationResult ReplayParser::renameInGame(const ReplayInfo &record)
+{
+    OperationResult result;
+    if (record.playerCount != 2) {
+        result.status = OperationResult::NotTwoPlayers;
+        return result;
+    }
+    QByteArray bytes;
+    std::unique_ptr<ReplayInfo> fresh;
+    if (!readFresh(record.filePath, bytes, fresh, result))
+        return result;
+    const ReplayInfo &r = *fresh;
+    if (r.playerCount != 2) {
+        result.status = OperationResult::NotTwoPlayers;
+        return result;
+    }
+    if (r.players.size() < 2) {
+        result.status = OperationResult::TooFewPlayers;
+        return result;
+    }
+    result.name = composeGameName(*r.players.at(0), *r.players.at(1), r.mapInitials());
+
+    // The old name must lie inside the "DATABASE" chunk, and so inside the
+    // file: the length stored, not that of the name read, which can be cut.
+    const qint64 lengthPos = r.nameLengthPos;
+    const qint64 baseEnd = qint64(r.baseSizePos) + 8 + r.baseSize;
+    const qint64 oldUnits = holds(bytes, lengthPos, 4) ? field(bytes, lengthPos) : -1;
+    const qint64 oldEnd = lengthPos + 4 + 2 * oldUnits;
+    if (oldUnits < 0 || oldEnd > baseEnd || !holds(bytes, oldEnd, 0)) {
+        result.status = OperationResult::BadNameField;
+        result.error = QStringLiteral("stored length %1 does not fit the file").arg(oldUnits);
+        return result;
+    }
+
+    // The new name in place of the old, the rest of the file behind it, and
+    // the two chunks that hold the name resized by the difference.
+    const qint64 delta = 2 * (result.name.size() - oldUnits);
+    QByteArray edited;
+    edited.reserve(bytes.size() + delta);
+    edited.append(bytes.constData(), lengthPos);
+    edited.append(encodeName(result.name));
+    edited.append(bytes.constData() + oldEnd, bytes.size() - oldEnd);
+    setField(edited, r.infoSizePos, qint64(r.infoSize) + delta);
+    setField(edited, r.baseSizePos, qint64(r.baseSize) + delta);
+
+    if (edited == bytes) {
+        result.status = OperationResult::Unchanged;
+        return result;
+    }
+    if (!ReplayWriter::replace(record.filePath, edited, &result.error))
+        result.status = OperationResult::WriteFailed;
+    return result;
+}
+
+OperationResult ReplayParser::convert(const ReplayInfo &record)
+{
+    OperationResult result;
+    QByteArray bytes;
+    std::unique_ptr<ReplayInfo> fresh;
+    if (!readFresh(record.filePath, bytes, fresh, result))
+        return result;
+    const ReplayInfo &r = *fresh;
+    if (r.version != 9) {
+        result.status = OperationResult::AlreadyConverted;
+        return result;
+    }
+
+    // Every insertion point first: a file with one damaged player chunk is
+    // left whole, not half converted. Each player data chunk must hold at
+    // least the 44 bytes that end up behind the insertion, and lie inside its
+    // "FOLDGPLY" chunk and the file; so the points come in file order, each
+    // behind the size fields of its own chunk and before the next chunk.
+    const QVector<int> &chunks = r.playerChunkPositions;
+    QVector<qint64> points;
+    points.reserve(chunks.size());
+    for (int k = 0; k < chunks.size(); ++k) {
+        const qint64 g = chunks.at(k);
+        if (!holds(bytes, g, 24)) {
+            result.status = OperationResult::BadPlayerChunk;
+            result.error = QStringLiteral("player chunk %1 lies outside the file").arg(k + 1);
+            return result;
+        }
+        const qint64 chunkEnd = g + 8 + field(bytes, g);
+        const qint64 dataSize = field(bytes, g + 20);
+        const qint64 dataEnd = g + 28 + dataSize;
+        if (dataSize < insertBeforeEnd || dataEnd > chunkEnd || !holds(bytes, dataEnd, 0)) {
+            result.status = OperationResult::BadPlayerChunk;
+            result.error = QStringLiteral("player chunk %1: data of %2 bytes does not fit").arg(k + 1).arg(dataSize);
+            return result;
+        }
+        points.append(dataEnd - insertBeforeEnd);
+    }
+
+    // One pass: the bytes between the points, 12 zero bytes at each.
+    const qint64 count = points.size();
+    QByteArray converted;
+    converted.reserve(bytes.size() + insertLength * count);
+    qint64 from = 0;
+    for (const qint64 point : points) {
+        converted.append(bytes.constData() + from, point - from);
+        converted.append(insertLength, '\0');
+        from = point;
+    }
+    converted.append(bytes.constData() + from, bytes.size() - from);
+
+    setField(converted, 0, 10);
+    setField(converted, r.infoSizePos, qint64(r.infoSize) + insertLength * count);
+    for (int k = 0; k < chunks.size(); ++k) {
+        // Chunk k has moved by the insertions into the k chunks before it.
+        const qint64 g = chunks.at(k);
+        const qint64 moved = g + qint64(insertLength) * k;
+        setField(converted, moved, qint64(field(bytes, g)) + insertLength);
+        setField(converted, moved + 20, qint64(field(bytes, g + 20)) + insertLength);
+    }
+
+    if (!ReplayWriter::replace(record.filePath, converted, &result.error))
+        result.status = OperationResult::WriteFailed;
+    return result;
+}

@@ -1,0 +1,68 @@
+#include "operations/replayfilename.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+QString sanitisedGameName(const QString &gameName)
+{
+    // Character by character rather than by pattern: the name comes from
+    // the file and may hold lone surrogates, which a pattern match refuses
+    // outright. A lone surrogate is no word character and becomes "_" too.
+    QString sanitised;
+    sanitised.reserve(gameName.size());
+    for (qsizetype i = 0; i < gameName.size(); ++i) {
+        const QChar unit = gameName.at(i);
+        char32_t code = unit.unicode();
+        qsizetype units = 1;
+        if (unit.isHighSurrogate() && i + 1 < gameName.size() && gameName.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(unit, gameName.at(i + 1));
+            units = 2;
+        }
+        if (QChar::isLetterOrNumber(code) || QChar::isMark(code) || code == U'_')
+            sanitised += gameName.mid(i, units);
+        else
+            sanitised += QLatin1Char('_');
+        i += units - 1;
+    }
+    return sanitised;
+}
+
+QString keptFileNameSuffix(const QString &fileName)
+{
+    const QStringList parts = fileName.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    if (parts.size() < 3)
+        return QString();
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("\\d*")),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    const QString stamp = parts.at(1).section(QLatin1Char('-'), 0, 0);
+    if (!digits.match(stamp).hasMatch())
+        return QString();
+    return QLatin1Char('.') + parts.at(1) + QLatin1Char('.') + parts.at(2);
+}
+
+QString newReplayFilePath(const QString &folder, const QString &fileName,
+                          const QString &gameName, int playerCount)
+{
+    return folder + QLatin1Char('/') + QString::number(playerCount) + QStringLiteral("P_")
+        + sanitisedGameName(gameName) + keptFileNameSuffix(fileName) + QStringLiteral(".rec");
+}
+
+OperationResult renameReplayFile(const QString &from, const QString &to)
+{
+    OperationResult result;
+    result.path = to;
+    // QFile::rename refuses an existing target too; asking first tells the
+    // caller why.
+    if (QFileInfo::exists(to)) {
+        result.status = OperationResult::TargetExists;
+        return result;
+    }
+    QFile file(from);
+    if (!file.rename(to)) {
+        result.status = OperationResult::WriteFailed;
+        result.error = file.errorString();
+    }
+    return result;
+}
