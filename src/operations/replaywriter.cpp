@@ -14,6 +14,13 @@ constexpr qint64 sizeLimit = qint64(256) << 20;
 
 namespace ReplayWriter {
 
+bool isReadOnly(const QFileInfo &info)
+{
+    constexpr QFileDevice::Permissions writeBits =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !info.isWritable() || !(info.permissions() & writeBits);
+}
+
 bool read(const QString &path, QByteArray *bytes, QString *error)
 {
     const QFileInfo info(path);
@@ -25,9 +32,19 @@ bool read(const QString &path, QByteArray *bytes, QString *error)
         *error = QStringLiteral("not a regular file");
         return false;
     }
+    if (isReadOnly(info)) {
+        *error = QStringLiteral("the file is read-only");
+        return false;
+    }
+    // Opened for writing too, as an edit needs it: a pipe swapped in since
+    // the look above then does not block the open, and is not read.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
         *error = file.errorString();
+        return false;
+    }
+    if (file.isSequential()) {
+        *error = QStringLiteral("not a regular file");
         return false;
     }
     if (file.size() > sizeLimit) {
@@ -51,7 +68,7 @@ bool replace(const QString &path, const QByteArray &bytes, QString *error)
         *error = QStringLiteral("the file is gone");
         return false;
     }
-    if (!info.isWritable()) {
+    if (isReadOnly(info)) {
         *error = QStringLiteral("the file is read-only");
         return false;
     }

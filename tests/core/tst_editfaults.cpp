@@ -100,7 +100,8 @@ void TestEditFaults::nothingLost_data()
         Fault fault;
         OperationResult::Status expected;
     } faults[] = {
-        { "read-only file", ReadOnlyFile, OperationResult::WriteFailed },
+        // Without any write permission bit, also for root.
+        { "read-only file", ReadOnlyFile, OperationResult::ReadFailed },
         { "read-only folder", ReadOnlyFolder, OperationResult::WriteFailed },
         { "folder gone", FolderGone, OperationResult::ReadFailed },
         { "file gone", FileGone, OperationResult::ReadFailed },
@@ -133,11 +134,12 @@ void TestEditFaults::nothingLost()
 
     switch (Fault(fault)) {
     case ReadOnlyFile:
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        break;
     case ReadOnlyFolder:
         if (!permissionsBind(folder))
             QSKIP("Permission bits do not bind this process (root); the disk-full rows cover failed writes");
-        QVERIFY(QFile::setPermissions(fault == ReadOnlyFile ? file : folder,
-                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         break;
     case FolderGone:
         QVERIFY(QDir(folder).removeRecursively());
