@@ -26,7 +26,10 @@ bool holds(const QByteArray &bytes, qint64 pos, qint64 length)
 // An int32 field; callers check that it lies inside the bytes.
 qint32 field(const QByteArray &bytes, qint64 pos)
 {
-    return qFromLittleEndian<qint32>(bytes.constData() + pos);
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | uchar(bytes.at(pos + i));
+    return qint32(value);
 }
 
 // Sizes are int32 in the file: a damaged one wraps rather than overflows.
