@@ -7,5 +7,6 @@
 // after the subcommand's name and returns the process exit code.
 int parseBench(const QStringList &args);
 int scanBench(const QStringList &args);
+int convertBench(const QStringList &args);
 
 #endif

@@ -1,4 +1,4 @@
-// velkaro-gen-replays DIR COUNT [mixed|small|large [SEED]]
+// velkaro-gen-replays DIR COUNT [mixed|small|large|eight [SEED]]
 // Fills DIR with COUNT synthetic replays for the benchmarks, with heads like
 // the game writes them (versions 9 and 10, two to eight players, real race
 // and map identifiers). KIND sets the size of the rest:
@@ -8,6 +8,9 @@
 //   large            a 1.6 MB first player chunk and a 4-8 MB recorded game,
 //                    written out in full
 //   small            no bulk at all: the head and 8 KB of recorded game
+//   eight            version 9 with eight players, about 2 MB written out in
+//                    full: player chunks of 150 KB and a 0.8 MB recorded game
+//                    (what the conversion benchmark converts)
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
@@ -31,7 +34,7 @@ const T &pick(QRandomGenerator &random, const T (&items)[N])
     return items[random.bounded(int(N))];
 }
 
-enum class Kind { Small, Mixed, Large };
+enum class Kind { Small, Mixed, Large, Eight };
 
 FixtureReplay randomReplay(QRandomGenerator &random, Kind kind)
 {
@@ -53,6 +56,15 @@ FixtureReplay randomReplay(QRandomGenerator &random, Kind kind)
     if (large) {
         r.players[0].extraLength = 1600000;
         r.bodyLength = 4000000 + random.bounded(4000000);
+    } else if (kind == Kind::Eight) {
+        r.version = 9;
+        r.fill = FixtureFill::Pattern;
+        while (r.players.size() < 8)
+            r.players.append(FixturePlayer(QString::fromUtf8(pick(random, names)),
+                                           QString::fromLatin1(pick(random, races)), 2, r.players.size() % 2));
+        for (FixturePlayer &p : r.players)
+            p.extraLength = 150000;
+        r.bodyLength = 800000;
     } else if (kind == Kind::Small) {
         for (FixturePlayer &p : r.players)
             p.extraLength = 0;
@@ -74,9 +86,10 @@ int main(int argc, char **argv)
     const QString kindName = args.size() > 3 ? args.at(3) : QStringLiteral("mixed");
     const Kind kind = kindName == QLatin1String("small") ? Kind::Small
                     : kindName == QLatin1String("large") ? Kind::Large
+                    : kindName == QLatin1String("eight") ? Kind::Eight
                                                          : Kind::Mixed;
     if (!countOk || count < 1 || (kind == Kind::Mixed && kindName != QLatin1String("mixed"))) {
-        err << "usage: velkaro-gen-replays DIR COUNT [mixed|small|large [SEED]]\n";
+        err << "usage: velkaro-gen-replays DIR COUNT [mixed|small|large|eight [SEED]]\n";
         return 2;
     }
     const quint32 seed = args.size() > 4 ? args.at(4).toUInt() : 1;

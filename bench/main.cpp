@@ -28,6 +28,10 @@ const Command commands[] = {
       "scans DIR with the real main window (offscreen) against a plain parse of its files;\n"
       "      ends with one JSON line: files, listed, parse_ms, gui_scan_ms, rss_before_kib, rss_after_kib",
       scanBench, true },
+    { "convert", "FILE [REPETITIONS]",
+      "converts copies of the version 1.2 replay FILE to 1.3, against plain copies of it\n"
+      "      (QFile::copy, read + write, read + QSaveFile write); medians",
+      convertBench, false },
 };
 
 int usage()
