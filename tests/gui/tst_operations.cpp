@@ -1,0 +1,304 @@
+// The four operations through the real window: rows checked, the real button
+// clicked (or the menu action triggered), then the disk, the list after the
+// rescan and the status text looked at. The home folder is the test's own, so
+// the settings and the trash are too.
+#include "mainwindowtestaccess.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "fixture/replaybuilder.h"
+#include "fixture/replayfiles.h"
+#include "replay/replayinfo.h"
+
+namespace {
+
+// Set in main() before the application starts.
+QTemporaryDir *home = nullptr;
+
+FixtureReplay twoPlayers(qint32 version, const QString &first, const QString &second,
+                         const QString &gameName = QStringLiteral("Fallen city"))
+{
+    FixtureReplay r;
+    r.version = version;
+    r.players[0].name = first;
+    r.players[1].name = second;
+    r.gameName = gameName;
+    r.bodyLength = 2000;
+    return r;
+}
+
+FixtureReplay fourPlayers()
+{
+    FixtureReplay r;
+    r.players.append(FixturePlayer(QStringLiteral("Cid"), QStringLiteral("eldar_race"), 2, 0));
+    r.players.append(FixturePlayer(QStringLiteral("Dan"), QStringLiteral("tau_race"), 2, 1));
+    r.gameName = QStringLiteral("Evening game - 3");
+    return r;
+}
+
+QString trashFiles()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Trash/files");
+}
+
+} // namespace
+
+class TestOperations : public QObject
+{
+    Q_OBJECT
+
+    QString folder;
+    std::unique_ptr<MainWindow> window;
+
+    MainWindowTestAccess access() const { return MainWindowTestAccess(*window); }
+
+    QString file(const QString &name) const { return folder + QLatin1Char('/') + name; }
+
+    void write(const QString &name, const FixtureReplay &replay) const
+    {
+        QVERIFY(replay.writeTo(file(name)));
+    }
+
+    // A window over the folder as it is now.
+    void open()
+    {
+        window = std::make_unique<MainWindow>();
+        window->init();
+    }
+
+    void check(const QList<int> &rows) const
+    {
+        for (int row : rows)
+            access().listWidget()->item(row)->setCheckState(Qt::Checked);
+    }
+
+    QStringList listedFiles() const
+    {
+        QStringList names;
+        for (const ReplayInfo *replay : access().replays())
+            names << replay->fileName;
+        return names;
+    }
+
+    const ReplayInfo *listed(const QString &name) const
+    {
+        for (const ReplayInfo *replay : access().replays()) {
+            if (replay->fileName == name)
+                return replay;
+        }
+        return nullptr;
+    }
+
+    QString checkStates() const
+    {
+        QString states;
+        for (int i = 0; i < access().listWidget()->count(); ++i)
+            states += access().listWidget()->item(i)->checkState() == Qt::Checked ? QLatin1Char('c') : QLatin1Char('u');
+        return states;
+    }
+
+    void click(const char *button) const
+    {
+        QTest::mouseClick(access().child<QPushButton>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void renameInGame();
+    void convert();
+    void renameFiles();
+    void removal_data();
+    void removal();
+    void removalSparesHiddenVersions();
+};
+
+void TestOperations::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    folder = home->filePath(QStringLiteral("Playback"));
+}
+
+void TestOperations::init()
+{
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QDir().mkpath(folder));
+    QSettings settings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"));
+    settings.clear();
+    settings.setValue(QStringLiteral("settings/replay_path"), folder);
+}
+
+void TestOperations::cleanup()
+{
+    window.reset();
+}
+
+void TestOperations::renameInGame()
+{
+    write(QStringLiteral("a.rec"), twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("RuW|Bob")));
+    write(QStringLiteral("b.rec"), fourPlayers());
+    write(QStringLiteral("c.rec"), twoPlayers(10, QStringLiteral("Владимир"), QStringLiteral("[TOXiC]Ёжик")));
+    write(QStringLiteral("d.rec"), twoPlayers(10, QStringLiteral("Unchecked"), QStringLiteral("Player")));
+    const QByteArray fourBefore = fileBytes(file(QStringLiteral("b.rec")));
+    const QByteArray uncheckedBefore = fileBytes(file(QStringLiteral("d.rec")));
+    open();
+    check({ 0, 1, 2 });
+
+    click("pushButton_2");
+
+    QCOMPARE(listedFiles(), QStringList({ "a.rec", "b.rec", "c.rec", "d.rec" }));
+    QCOMPARE(listed(QStringLiteral("a.rec"))->gameName, QStringLiteral("AlexandVBob|SM/OR|FC"));
+    QCOMPARE(listed(QStringLiteral("c.rec"))->gameName, QStringLiteral("ВладимиVЁжик|SM/OR|FC"));
+    QCOMPARE(fileBytes(file(QStringLiteral("b.rec"))), fourBefore);
+    QCOMPARE(fileBytes(file(QStringLiteral("d.rec"))), uncheckedBefore);
+    QCOMPARE(access().statusLabel().text(), QStringLiteral("Реплеи успешно переименованы"));
+    QCOMPARE(checkStates(), QStringLiteral("uuuu"));
+    QCOMPARE(folderListing(folder), QStringList({ "a.rec", "b.rec", "c.rec", "d.rec" }));
+}
+
+void TestOperations::convert()
+{
+    write(QStringLiteral("a.rec"), twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("Bob")));
+    write(QStringLiteral("b.rec"), twoPlayers(10, QStringLiteral("Already"), QStringLiteral("Converted")));
+    write(QStringLiteral("c.rec"), twoPlayers(9, QStringLiteral("Not"), QStringLiteral("Checked")));
+    const QByteArray before = fileBytes(file(QStringLiteral("a.rec")));
+    const QByteArray convertedBefore = fileBytes(file(QStringLiteral("b.rec")));
+    const QByteArray uncheckedBefore = fileBytes(file(QStringLiteral("c.rec")));
+    open();
+    check({ 0, 1 });
+
+    click("pushButton");
+
+    QCOMPARE(listed(QStringLiteral("a.rec"))->version, 10);
+    QCOMPARE(fileBytes(file(QStringLiteral("a.rec"))).size(), before.size() + 24);
+    QCOMPARE(fileBytes(file(QStringLiteral("b.rec"))), convertedBefore);
+    QCOMPARE(fileBytes(file(QStringLiteral("c.rec"))), uncheckedBefore);
+    QCOMPARE(listed(QStringLiteral("c.rec"))->version, 9);
+    QCOMPARE(access().statusLabel().text(), QStringLiteral("Конвертация реплеев завершена"));
+    QCOMPARE(checkStates(), QStringLiteral("uuu"));
+    QCOMPARE(folderListing(folder), QStringList({ "a.rec", "b.rec", "c.rec" }));
+}
+
+void TestOperations::renameFiles()
+{
+    // Entries are listed by lower-cased name: rows in the order written.
+    write(QStringLiteral("a1.rec"), twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Same name")));
+    write(QStringLiteral("a2.rec"), twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Same name")));
+    write(QStringLiteral("b.2011-05-20.18-30.rec"), twoPlayers(10, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Dated")));
+    write(QStringLiteral("c.rec"), fourPlayers());
+    write(QStringLiteral("d.rec"), twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Taken")));
+    QVERIFY(writeBytes(file(QStringLiteral("2P_Taken.rec")), "not a replay"));
+    write(QStringLiteral("temp.rec"), twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("AlexandVBob|SM/OR|FC")));
+    write(QStringLiteral("unchecked.rec"), twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Stays")));
+    const QByteArray a2 = fileBytes(file(QStringLiteral("a2.rec")));
+    open();
+    QCOMPARE(listedFiles().size(), 7);
+    check({ 0, 1, 2, 3, 4, 5 });
+    for (int i = 0; i < 6; ++i)
+        QTest::ignoreMessage(QtDebugMsg, QByteArray('"' + access().replays().at(i)->filePath.toUtf8() + '"').constData());
+
+    click("pushButton_4");
+
+    // Upper row a1 got the shared name; "2P_Taken.rec" was there before d.
+    QCOMPARE(folderListing(folder),
+             QStringList({ "2P_AlexandVBob_SM_OR_FC.rec", "2P_Dated.2011-05-20.18-30.rec", "2P_Same_name.rec",
+                           "2P_Taken.rec", "4P_Evening_game___3.rec", "a2.rec", "d.rec", "unchecked.rec" }));
+    QCOMPARE(fileBytes(file(QStringLiteral("a2.rec"))), a2);
+    QCOMPARE(fileBytes(file(QStringLiteral("2P_Taken.rec"))), QByteArray("not a replay"));
+    // The status is the scan's count.
+    QCOMPARE(access().statusLabel().text(), QStringLiteral("7 файлов"));
+}
+
+void TestOperations::removal_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<bool>("trashBlocked");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("rows 0 and 1 of 3") << QList<int>{ 0, 1 } << false << QStringList{ "c.rec" } << "1 файл";
+    QTest::newRow("all rows") << QList<int>{ 0, 1, 2 } << false << QStringList() << "0 файлов";
+    QTest::newRow("none") << QList<int>() << false << QStringList{ "a.rec", "b.rec", "c.rec" } << "3 файла";
+    QTest::newRow("no trash to move to") << QList<int>{ 1 } << true << QStringList{ "a.rec", "b.rec", "c.rec" }
+                                         << "3 файла";
+}
+
+void TestOperations::removal()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(bool, trashBlocked);
+    QFETCH(QStringList, left);
+    QFETCH(QString, status);
+
+    const QStringList names{ "a.rec", "b.rec", "c.rec" };
+    for (const QString &name : names)
+        write(name, twoPlayers(9, name, QStringLiteral("Bob")));
+    QDir(trashFiles()).removeRecursively();
+    // A file where the data folder should be: no trash can be made, so the
+    // file must stay where it is.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QDir(dataHome).removeRecursively();
+    if (trashBlocked) {
+        QVERIFY(QDir().mkpath(QFileInfo(dataHome).path()));
+        QVERIFY(writeBytes(dataHome, "in the way"));
+    }
+    open();
+    QStringList removed;
+    for (int row : rows)
+        removed << names.at(row);
+    check(rows);
+
+    access().child<QAction>(QStringLiteral("action_5"))->trigger();
+    if (trashBlocked)
+        QFile::remove(dataHome);
+
+    QCOMPARE(folderListing(folder), left);
+    QCOMPARE(listedFiles(), left);
+    QCOMPARE(access().listWidget()->count(), left.size());
+    QCOMPARE(access().statusLabel().text(), status);
+    if (!trashBlocked)
+        QCOMPARE(folderListing(trashFiles()), removed);
+}
+
+void TestOperations::removalSparesHiddenVersions()
+{
+    write(QStringLiteral("a.rec"), twoPlayers(9, QStringLiteral("Old"), QStringLiteral("Game")));
+    write(QStringLiteral("b.rec"), twoPlayers(10, QStringLiteral("New"), QStringLiteral("Game")));
+    QVERIFY(writeBytes(file(QStringLiteral("c.rec")), "rejected by the parser"));
+    open();
+    QTest::mouseClick(access().child<QCheckBox>(QStringLiteral("checkBox_2")), Qt::LeftButton);
+    QCOMPARE(listedFiles(), QStringList{ "a.rec" });
+    check({ 0 });
+
+    access().child<QAction>(QStringLiteral("action_5"))->trigger();
+
+    QCOMPARE(folderListing(folder), QStringList({ "b.rec", "c.rec" }));
+    QCOMPARE(access().listWidget()->count(), 0);
+}
+
+int main(int argc, char *argv[])
+{
+    // The trash and the settings live under the home folder: the test's own.
+    QTemporaryDir ownHome;
+    home = &ownHome;
+    qputenv("HOME", QFile::encodeName(ownHome.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(ownHome.filePath(QStringLiteral("data"))));
+    QApplication app(argc, argv);
+    TestOperations test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_operations.moc"
