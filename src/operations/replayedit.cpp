@@ -120,7 +120,7 @@ OperationResult ReplayParser::renameInGame(const ReplayInfo &record)
     const qint64 oldEnd = lengthPos + 4 + 2 * oldUnits;
     if (oldUnits < 0 || oldEnd > baseEnd || !holds(bytes, oldEnd, 0)) {
         result.status = OperationResult::BadNameField;
-        result.error = QStringLiteral("stored length %1 does not fit the file").arg(oldUnits);
+        result.error = QStringLiteral("stored name length %1 does not fit its chunk").arg(oldUnits);
         return result;
     }
 
