@@ -94,12 +94,24 @@ Entry readFile(ReplayParser &parser, const QString &path)
     return entry;
 }
 
-Entry read(ReplayParser &parser, const QString &folder, const QString &name)
+Entry read(ReplayParser &parser, const QString &folder, const QString &name, VersionFilter filter)
 {
     Entry entry = readFile(parser, entryPath(folder, name));
-    if (entry.info)
-        entry.info->fileName = name;
+    if (!entry.info)
+        return entry;
+    if (!filter.shows(entry.info->version)) {
+        delete entry.info;
+        entry.info = nullptr;
+        entry.outcome = Entry::Hidden;
+        return entry;
+    }
+    entry.info->fileName = name;
     return entry;
+}
+
+bool VersionFilter::shows(int version) const
+{
+    return (version == 9 && show12) || (version == 10 && show13);
 }
 
 QString rejectionReason(int code)

@@ -15,11 +15,22 @@ namespace ReplayFolder {
 // sorted by their lower-cased names. Bare names, no folder part.
 QStringList entries(const QString &folder);
 
+// Which game versions a listing shows: the window's boxes "1.2" and "1.3",
+// the command line's --hide-1.2 and --hide-1.3.
+struct VersionFilter
+{
+    bool show12 = true; // version 9
+    bool show13 = true; // version 10
+
+    bool shows(int version) const;
+};
+
 // The outcome of reading one entry.
 struct Entry
 {
     enum Outcome {
         Accepted,   // parsed; `info` holds the record, owned by the caller
+        Hidden,     // parsed, but of a version the filter leaves out
         Rejected,   // the parser refused it with `code`
         Unreadable, // not opened at all: `reason` says why
     };
@@ -35,8 +46,10 @@ struct Entry
 // a pipe named "x.rec" is never opened, a removed file is never recreated,
 // and a read-only file (one without any write permission bit, whoever runs
 // the program) is left out, since it could not be edited anyway.
-// On Accepted the record's `fileName` is set.
-Entry read(ReplayParser &parser, const QString &folder, const QString &name);
+// On Accepted the record's `fileName` is set. A replay that `filter` does
+// not show is still opened and parsed, then dropped (Hidden, no record).
+Entry read(ReplayParser &parser, const QString &folder, const QString &name,
+           VersionFilter filter = VersionFilter());
 
 // Opens and parses one file given by its path (same rules as read()).
 Entry readFile(ReplayParser &parser, const QString &path);

@@ -10,7 +10,7 @@ struct OperationResult
 {
     enum Status {
         Done,             // rewritten, renamed, or moved to the trash
-        Deleted,          // removed for good: the platform has no trash
+        Deleted,          // removed for good: asked so, or the platform has no trash
         Unchanged,        // the file already holds what the edit would write
         NotTwoPlayers,    // in-game name: not a two-player replay
         TooFewPlayers,    // in-game name: fewer than two player chunks read

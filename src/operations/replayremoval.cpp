@@ -31,6 +31,28 @@ bool prepareTrash(QString *error)
     return true;
 }
 
+// Only files: a folder that took the replay's name since the scan stays.
+bool isRegularFile(const QString &path, OperationResult &result)
+{
+    if (QFileInfo(path).isFile())
+        return true;
+    result.status = OperationResult::WriteFailed;
+    result.error = QFileInfo::exists(path) ? QStringLiteral("not a regular file")
+                                           : QStringLiteral("no such file");
+    return false;
+}
+
+OperationResult removeForGood(QFile &file, OperationResult result)
+{
+    if (file.remove()) {
+        result.status = OperationResult::Deleted;
+    } else {
+        result.status = OperationResult::WriteFailed;
+        result.error = file.errorString();
+    }
+    return result;
+}
+
 } // namespace
 
 bool platformHasTrash()
@@ -46,13 +68,8 @@ bool platformHasTrash()
 OperationResult removeReplay(const QString &path)
 {
     OperationResult result;
-    // Only files: a folder that took the replay's name since the scan stays.
-    if (!QFileInfo(path).isFile()) {
-        result.status = OperationResult::WriteFailed;
-        result.error = QFileInfo::exists(path) ? QStringLiteral("not a regular file")
-                                               : QStringLiteral("no such file");
+    if (!isRegularFile(path, result))
         return result;
-    }
 
     if (!prepareTrash(&result.error)) {
         result.status = OperationResult::WriteFailed;
@@ -74,11 +91,14 @@ OperationResult removeReplay(const QString &path)
     }
 
     // No trash on this platform: the file is deleted for good.
-    if (file.remove()) {
-        result.status = OperationResult::Deleted;
-    } else {
-        result.status = OperationResult::WriteFailed;
-        result.error = file.errorString();
-    }
-    return result;
+    return removeForGood(file, result);
+}
+
+OperationResult deleteReplay(const QString &path)
+{
+    OperationResult result;
+    if (!isRegularFile(path, result))
+        return result;
+    QFile file(path);
+    return removeForGood(file, result);
 }

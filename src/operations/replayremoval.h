@@ -12,6 +12,10 @@
 // other reason leaves the file where it is (WriteFailed).
 OperationResult removeReplay(const QString &path);
 
+// Deletes a replay file for good, without the trash: Deleted, or
+// WriteFailed with the file left where it is.
+OperationResult deleteReplay(const QString &path);
+
 // Whether this platform has a trash to move files to.
 bool platformHasTrash();
 

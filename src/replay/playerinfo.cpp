@@ -42,3 +42,21 @@ QString PlayerInfo::raceAbbreviation() const
 {
     return races[raceIndex()].abbreviation;
 }
+
+QString PlayerInfo::slotTypeName() const
+{
+    switch (slotType) {
+    case 0:
+        return QStringLiteral("Host");
+    case 1:
+    case 3:
+    case 11:
+        return QStringLiteral("Computer");
+    case 2:
+        return QStringLiteral("OtherPlayer");
+    case 4:
+        return QStringLiteral("Spectator");
+    default:
+        return QStringLiteral("EmptySlot");
+    }
+}

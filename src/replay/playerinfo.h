@@ -19,6 +19,9 @@ public:
     int raceIndex() const;
     // Two capital letters for the race, "BD" when it is not a known one.
     QString raceAbbreviation() const;
+    // The slot type's name: "Host", "Computer", "OtherPlayer", "Spectator"
+    // or "EmptySlot".
+    QString slotTypeName() const;
 };
 
 #endif

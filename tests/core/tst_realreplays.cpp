@@ -1,22 +1,14 @@
-// Replays recorded by the game. The expected values were read off the bytes
-// of each file by hand, following the chunk sizes.
+// Replays recorded by the game (expected values in fixture/realreplays.h).
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
 #include "fixture/messagelog.h"
 #include "fixture/readlog.h"
+#include "fixture/realreplays.h"
 #include "fixture/testpaths.h"
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
-
-struct ExpectedPlayer
-{
-    QString name;
-    int slotType;
-    int team;
-    QString race;
-};
 
 class TestRealReplays : public QObject
 {
@@ -40,46 +32,17 @@ void TestRealReplays::initTestCase()
 
 void TestRealReplays::parse_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("mapName");
-    QTest::addColumn<int>("infoSize");
-    QTest::addColumn<int>("baseSizePos");
-    QTest::addColumn<int>("baseSize");
-    QTest::addColumn<QVector<int>>("chunkPositions");
-    QTest::addColumn<QList<ExpectedPlayer>>("players");
-
-    QTest::newRow("santi vs goterror")
-            << "de-santi-vs-goterror.rec" << "2P_QUESTS_TRIUMPH" << 0x050520 << 318 << 153
-            << QVector<int>{ 491, 164888 }
-            << QList<ExpectedPlayer>{ { "Santiago", 0, 1, "chaos_marine_race" },
-                                      { "GoTeRRoR", 2, 2, "necron_race" } };
-    QTest::newRow("beholder357 vs nameless")
-            << "de-cvs-bm-beholder357-vs-nameless.rec" << "2P_BATTLE_MARSHES" << 0x050531 << 319 << 148
-            << QVector<int>{ 487, 164784 }
-            << QList<ExpectedPlayer>{ { "Nameless", 2, 1, "sisters_race" },
-                                      { "beholder357", 0, 2, "chaos_marine_race" } };
-    // The first player chunk of this one is 1.6 MB long.
-    QTest::newRow("space marines vs tau")
-            << "de-space-marines-vs-tau.rec" << "2P_BATTLE_MARSHES" << 0x1b8536 << 319 << 141
-            << QVector<int>{ 480, 1639467 }
-            << QList<ExpectedPlayer>{ { "beholder357", 0, 1, "space_marine_race" },
-                                      { "/mute all", 2, 2, "tau_race" } };
+    QTest::addColumn<RealReplay>("expected");
+    for (const RealReplay &replay : realReplays())
+        QTest::newRow(qPrintable(replay.file)) << replay;
 }
 
-// These were recorded by a later edition of the game, whose options block in
-// the "DATABASE" chunk is longer: at the place where the layout has the
-// replay name length they hold 0x59000000, so the in-game name reads empty.
+// The in-game name reads empty: see realReplays().
 void TestRealReplays::parse()
 {
-    QFETCH(QString, file);
-    QFETCH(QString, mapName);
-    QFETCH(int, infoSize);
-    QFETCH(int, baseSizePos);
-    QFETCH(int, baseSize);
-    QFETCH(QVector<int>, chunkPositions);
-    QFETCH(QList<ExpectedPlayer>, players);
+    QFETCH(RealReplay, expected);
 
-    const QString path = QDir(realReplayDir()).filePath(file);
+    const QString path = QDir(realReplayDir()).filePath(expected.file);
     QFile replay(path);
     QVERIFY2(replay.open(QIODevice::ReadOnly), qPrintable(path));
     QDataStream stream(&replay);
@@ -92,14 +55,15 @@ void TestRealReplays::parse()
     QCOMPARE(info->filePath, path);
     QCOMPARE(info->version, 10);
     QCOMPARE(info->gameName, QString());
-    QCOMPARE(info->mapName, mapName);
+    QCOMPARE(info->mapName, expected.mapName);
     QCOMPARE(info->playerCount, 2);
     QCOMPARE(info->infoSizePos, 153);
-    QCOMPARE(info->infoSize, infoSize);
-    QCOMPARE(info->baseSizePos, baseSizePos);
-    QCOMPARE(info->baseSize, baseSize);
-    QCOMPARE(info->nameLengthPos, baseSizePos + 89);
-    QCOMPARE(info->playerChunkPositions, chunkPositions);
+    QCOMPARE(info->infoSize, expected.infoSize);
+    QCOMPARE(info->baseSizePos, expected.baseSizePos);
+    QCOMPARE(info->baseSize, expected.baseSize);
+    QCOMPARE(info->nameLengthPos, expected.baseSizePos + 89);
+    QCOMPARE(info->playerChunkPositions, expected.chunkPositions);
+    const QList<RealReplayPlayer> &players = expected.players;
     QCOMPARE(info->players.size(), players.size());
     for (int i = 0; i < players.size(); ++i) {
         QCOMPARE(info->players[i]->name, players[i].name);

@@ -10,6 +10,8 @@ class TestReplayRecords : public QObject
 private slots:
     void race_data();
     void race();
+    void slotTypeName_data();
+    void slotTypeName();
     void mapInitials_data();
     void mapInitials();
 };
@@ -46,6 +48,33 @@ void TestReplayRecords::race()
     player.race = race;
     QCOMPARE(player.raceIndex(), index);
     QCOMPARE(player.raceAbbreviation(), abbreviation);
+}
+
+void TestReplayRecords::slotTypeName_data()
+{
+    QTest::addColumn<int>("slotType");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("host") << 0 << "Host";
+    QTest::newRow("computer 1") << 1 << "Computer";
+    QTest::newRow("other player") << 2 << "OtherPlayer";
+    QTest::newRow("computer 3") << 3 << "Computer";
+    QTest::newRow("spectator") << 4 << "Spectator";
+    QTest::newRow("5") << 5 << "EmptySlot";
+    QTest::newRow("10") << 10 << "EmptySlot";
+    QTest::newRow("computer 11") << 11 << "Computer";
+    QTest::newRow("12") << 12 << "EmptySlot";
+    QTest::newRow("negative") << -1 << "EmptySlot";
+}
+
+void TestReplayRecords::slotTypeName()
+{
+    QFETCH(int, slotType);
+    QFETCH(QString, name);
+
+    PlayerInfo player;
+    player.slotType = slotType;
+    QCOMPARE(player.slotTypeName(), name);
 }
 
 void TestReplayRecords::mapInitials_data()

@@ -1,0 +1,145 @@
+#include "cli/commandline.h"
+
+#include <QLatin1String>
+
+namespace {
+
+struct CommandRule
+{
+    QLatin1String name;
+    CommandLine::Command command;
+    QLatin1String options[3]; // the options the command takes
+    bool folder;              // one folder rather than files
+};
+
+const CommandRule commandRules[] = {
+    { QLatin1String("list"), CommandLine::List,
+      { QLatin1String("--json"), QLatin1String("--hide-1.2"), QLatin1String("--hide-1.3") }, true },
+    { QLatin1String("show"), CommandLine::Show, { QLatin1String("--json") }, false },
+    { QLatin1String("rename-ingame"), CommandLine::RenameInGame, {}, false },
+    { QLatin1String("rename-files"), CommandLine::RenameFiles, {}, false },
+    { QLatin1String("convert"), CommandLine::Convert, {}, false },
+    { QLatin1String("delete"), CommandLine::Delete, { QLatin1String("--permanent") }, false },
+};
+
+CommandLine invalid(const QString &error)
+{
+    CommandLine line;
+    line.error = error;
+    return line;
+}
+
+bool takesOption(const CommandRule &rule, const QString &option)
+{
+    for (const QLatin1String &known : rule.options) {
+        if (!known.isEmpty() && option == known)
+            return true;
+    }
+    return false;
+}
+
+void setOption(CommandLine &line, const QString &option)
+{
+    if (option == QLatin1String("--json"))
+        line.json = true;
+    else if (option == QLatin1String("--hide-1.2"))
+        line.filter.show12 = false;
+    else if (option == QLatin1String("--hide-1.3"))
+        line.filter.show13 = false;
+    else if (option == QLatin1String("--permanent"))
+        line.permanent = true;
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    if (arguments.size() < 2)
+        return invalid(QStringLiteral("no command given"));
+
+    const QString &first = arguments.at(1);
+    CommandLine line;
+    if (first == QLatin1String("--help")) {
+        line.command = Help;
+        return line;
+    }
+    if (first == QLatin1String("--version")) {
+        line.command = Version;
+        return line;
+    }
+    const CommandRule *rule = nullptr;
+    for (const CommandRule &candidate : commandRules) {
+        if (first == candidate.name)
+            rule = &candidate;
+    }
+    if (!rule) {
+        return invalid(first.startsWith(QLatin1Char('-'))
+                           ? QStringLiteral("unknown option '%1'").arg(first)
+                           : QStringLiteral("unknown command '%1'").arg(first));
+    }
+
+    line.command = rule->command;
+    bool optionsEnded = false;
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const bool option = !optionsEnded && argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
+        if (!option) {
+            line.paths.append(argument);
+        } else if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (argument == QLatin1String("--help")) {
+            line.command = Help;
+            return line;
+        } else if (takesOption(*rule, argument)) {
+            setOption(line, argument);
+        } else {
+            return invalid(QStringLiteral("unknown option '%1' for %2").arg(argument, rule->name));
+        }
+    }
+
+    if (rule->folder && line.paths.size() != 1) {
+        return invalid(line.paths.isEmpty() ? QStringLiteral("%1: missing FOLDER").arg(rule->name)
+                                            : QStringLiteral("%1: one FOLDER only").arg(rule->name));
+    }
+    if (line.paths.isEmpty())
+        return invalid(QStringLiteral("%1: missing FILE").arg(rule->name));
+    return line;
+}
+
+QString CommandLine::usage()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  velkaro-cli list   [--json] [--hide-1.2] [--hide-1.3] FOLDER\n"
+        "  velkaro-cli show   [--json] FILE...\n"
+        "  velkaro-cli rename-ingame FILE...\n"
+        "  velkaro-cli rename-files  FILE...\n"
+        "  velkaro-cli convert       FILE...\n"
+        "  velkaro-cli delete [--permanent] FILE...\n"
+        "  velkaro-cli --help | --version\n"
+        "\n"
+        "Replays of \"Dawn of War - Soulstorm\" (.rec files) from the command line.\n"
+        "\n"
+        "  list           the folder's replays, in name order, and the files that\n"
+        "                 are not listed with the reason; --hide-1.2 and --hide-1.3\n"
+        "                 leave out the replays of that game version\n"
+        "  show           the named replays\n"
+        "  rename-ingame  give two-player replays the in-game name made of the\n"
+        "                 players, races and map, e.g. AlexandVBob|SM/OR|FC\n"
+        "  rename-files   rename files after their in-game names, in their folder,\n"
+        "                 e.g. 2P_AlexandVBob_SM_OR_FC.rec; an existing file is\n"
+        "                 never replaced\n"
+        "  convert        convert game version 1.2 replays to 1.3\n"
+        "  delete         move replays to the trash, or with --permanent delete them\n"
+        "\n"
+        "  --json         one JSON object in UTF-8:\n"
+        "                 list: {\"folder\", \"replays\": [...], \"rejected\": [...]}\n"
+        "                 show: {\"replays\": [...], \"rejected\": [...]}\n"
+        "\n"
+        "Only files that read as replays are changed. Each file gets one line: what\n"
+        "was done, or why nothing was; a file that cannot be read or changed gets\n"
+        "its line on stderr.\n"
+        "\n"
+        "Exit status: 0 when every file was handled or skipped by rule, 1 when a\n"
+        "named file or folder could not be read or changed, 2 for a usage error.\n");
+}

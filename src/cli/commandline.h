@@ -1,0 +1,37 @@
+#ifndef VELKARO_COMMANDLINE_H
+#define VELKARO_COMMANDLINE_H
+
+#include <QString>
+#include <QStringList>
+
+#include "list/replayfolder.h"
+
+// What the command line asks for. Options may stand anywhere after the
+// command; "--" ends them, so that a file may be called "-x.rec".
+struct CommandLine
+{
+    enum Command {
+        Invalid, // `error` says why
+        Help,
+        Version,
+        List,
+        Show,
+        RenameInGame,
+        RenameFiles,
+        Convert,
+        Delete,
+    };
+
+    Command command = Invalid;
+    QString error;
+    bool json = false;                  // list, show
+    ReplayFolder::VersionFilter filter; // list
+    bool permanent = false;             // delete
+    QStringList paths;                  // list: the folder; the others: files
+
+    // `arguments` as the program got them, its own name first.
+    static CommandLine parse(const QStringList &arguments);
+    static QString usage();
+};
+
+#endif

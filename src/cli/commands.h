@@ -1,0 +1,17 @@
+#ifndef VELKARO_COMMANDS_H
+#define VELKARO_COMMANDS_H
+
+class Console;
+struct CommandLine;
+
+// Exit status of a command.
+enum ExitStatus {
+    ExitOk = 0,      // every file handled, or skipped by rule
+    ExitFailed = 1,  // a named file or folder could not be read or changed
+    ExitUsage = 2,   // the command line was wrong
+};
+
+// Runs a valid command line's command.
+int runCommand(const CommandLine &line, Console &console);
+
+#endif

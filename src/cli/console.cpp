@@ -1,0 +1,117 @@
+#include "cli/console.h"
+
+#include <QChar>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringEncoder>
+
+#include <cstdio>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#elif defined(Q_OS_UNIX)
+#include <langinfo.h>
+#endif
+
+namespace {
+
+constexpr char16_t replacement = 0xFFFD;
+
+// The locale's character set. QCoreApplication has set the locale from the
+// environment by now.
+QByteArray localeEncoding()
+{
+#if defined(Q_OS_WIN)
+    // The console shows UTF-8 once asked to; redirected output is UTF-8 too.
+    SetConsoleOutputCP(CP_UTF8);
+    return QByteArray();
+#elif defined(Q_OS_UNIX)
+    const QByteArray name(nl_langinfo(CODESET));
+    if (name.isEmpty() || QStringConverter::encodingForName(name.constData()) == QStringConverter::Utf8
+        || !QStringEncoder(name.constData()).isValid()) {
+        return QByteArray();
+    }
+    return name;
+#else
+    return QByteArray();
+#endif
+}
+
+void write(std::FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+template <typename Replace>
+QString mapUnits(const QString &text, Replace replace)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result += unit;
+            result += text.at(++i);
+        } else if (unit.isSurrogate() || replace(unit)) {
+            result += QChar(replacement);
+        } else {
+            result += unit;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+QString printable(const QString &text)
+{
+    return mapUnits(text, [](QChar unit) { return unit.category() == QChar::Other_Control; });
+}
+
+QString validUnicode(const QString &text)
+{
+    return mapUnits(text, [](QChar) { return false; });
+}
+
+Console::Console()
+    : encoding(localeEncoding())
+{
+}
+
+QByteArray Console::encode(const QString &text) const
+{
+    if (encoding.isEmpty())
+        return validUnicode(text).toUtf8();
+    // Characters the encoding lacks come out as NUL bytes, which the text
+    // never holds.
+    QStringEncoder encoder(encoding.constData(), QStringConverter::Flag::ConvertInvalidToNull);
+    QByteArray bytes = encoder(validUnicode(text));
+    bytes.replace('\0', '?');
+    return bytes;
+}
+
+void Console::out(const QString &line)
+{
+    write(stdout, encode(printable(line) + QLatin1Char('\n')));
+}
+
+void Console::error(const QString &line)
+{
+    write(stderr, encode(QStringLiteral("velkaro-cli: ") + printable(line) + QLatin1Char('\n')));
+}
+
+void Console::outText(const QString &text)
+{
+    write(stdout, encode(text));
+}
+
+void Console::errorText(const QString &text)
+{
+    write(stderr, encode(text));
+}
+
+void Console::json(const QJsonObject &object)
+{
+    write(stdout, QJsonDocument(object).toJson(QJsonDocument::Indented));
+}

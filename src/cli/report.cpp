@@ -1,0 +1,97 @@
+#include "cli/report.h"
+
+#include <QJsonArray>
+
+#include "cli/console.h"
+#include "list/replayfolder.h"
+#include "replay/playerinfo.h"
+#include "replay/replayinfo.h"
+
+namespace {
+
+QJsonObject playerJson(const PlayerInfo &player)
+{
+    return QJsonObject{
+        { QStringLiteral("name"), validUnicode(player.name) },
+        { QStringLiteral("race"), validUnicode(player.race) },
+        { QStringLiteral("raceCode"), player.raceAbbreviation() },
+        { QStringLiteral("team"), player.team },
+        { QStringLiteral("slotType"), player.slotType },
+        { QStringLiteral("slot"), player.slotTypeName() },
+    };
+}
+
+QJsonObject rejectionJson(const Rejection &rejection)
+{
+    return QJsonObject{
+        { QStringLiteral("file"), validUnicode(rejection.file) },
+        { QStringLiteral("path"), validUnicode(rejection.path) },
+        { QStringLiteral("code"), rejection.code },
+        { QStringLiteral("reason"), rejection.reason },
+    };
+}
+
+QString playersText(const ReplayInfo &replay)
+{
+    QStringList players;
+    for (const PlayerInfo *player : replay.players)
+        players.append(player->name + QStringLiteral(" (") + player->raceAbbreviation() + QLatin1Char(')'));
+    return players.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QJsonObject replayJson(const ReplayInfo &replay)
+{
+    QJsonArray players;
+    for (const PlayerInfo *player : replay.players)
+        players.append(playerJson(*player));
+    return QJsonObject{
+        { QStringLiteral("file"), validUnicode(replay.fileName) },
+        { QStringLiteral("path"), validUnicode(replay.filePath) },
+        { QStringLiteral("version"), replay.version },
+        { QStringLiteral("versionText"), ReplayFolder::versionText(replay.version) },
+        { QStringLiteral("gameName"), validUnicode(replay.gameName) },
+        { QStringLiteral("mapName"), validUnicode(replay.mapName) },
+        { QStringLiteral("playerCount"), replay.playerCount },
+        { QStringLiteral("players"), players },
+    };
+}
+
+QJsonObject Report::json() const
+{
+    QJsonArray listed;
+    for (const auto &replay : replays)
+        listed.append(replayJson(*replay));
+    QJsonArray refused;
+    for (const Rejection &rejection : rejected)
+        refused.append(rejectionJson(rejection));
+    return QJsonObject{ { QStringLiteral("replays"), listed }, { QStringLiteral("rejected"), refused } };
+}
+
+QStringList Report::table() const
+{
+    QList<QStringList> rows{ { QStringLiteral("FILE"), QStringLiteral("VERSION"), QStringLiteral("IN-GAME NAME"),
+                               QStringLiteral("MAP"), QStringLiteral("PLAYERS") } };
+    for (const auto &replay : replays) {
+        rows.append({ replay->fileName, ReplayFolder::versionText(replay->version), replay->gameName,
+                      replay->mapName, playersText(*replay) });
+    }
+
+    // Every column but the last as wide as its widest cell, two blanks apart.
+    QList<qsizetype> widths(rows.first().size() - 1, 0);
+    for (const QStringList &row : rows) {
+        for (qsizetype column = 0; column < widths.size(); ++column)
+            widths[column] = qMax(widths[column], row.at(column).size());
+    }
+    QStringList lines;
+    for (const QStringList &row : rows) {
+        QString line;
+        for (qsizetype column = 0; column < widths.size(); ++column)
+            line += row.at(column).leftJustified(widths[column] + 2);
+        if (row.last().isEmpty())
+            line.truncate(line.size() - widths.last() - 2 + row.at(widths.size() - 1).size());
+        lines.append(line + row.last());
+    }
+    return lines;
+}

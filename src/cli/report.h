@@ -1,0 +1,39 @@
+#ifndef VELKARO_REPORT_H
+#define VELKARO_REPORT_H
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class ReplayInfo;
+
+// A file that was not listed: not opened (code -1) or refused by the parser.
+struct Rejection
+{
+    QString file;
+    QString path;
+    int code = -1;
+    QString reason;
+};
+
+// What list and show found.
+struct Report
+{
+    std::vector<std::unique_ptr<ReplayInfo>> replays;
+    QList<Rejection> rejected;
+
+    // {"replays": [...], "rejected": [...]}
+    QJsonObject json() const;
+    // A table of the replays: file, version, in-game name, map, players.
+    QStringList table() const;
+};
+
+// One replay: file, path, version, versionText, gameName, mapName,
+// playerCount and players (name, race, raceCode, team, slotType, slot).
+QJsonObject replayJson(const ReplayInfo &replay);
+
+#endif
