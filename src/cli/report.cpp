@@ -34,8 +34,10 @@ QJsonObject rejectionJson(const Rejection &rejection)
 QString playersText(const ReplayInfo &replay)
 {
     QStringList players;
-    for (const PlayerInfo *player : replay.players)
-        players.append(player->name + QStringLiteral(" (") + player->raceAbbreviation() + QLatin1Char(')'));
+    for (const PlayerInfo *player : replay.players) {
+        const QString race = QLatin1Char('(') + player->raceAbbreviation() + QLatin1Char(')');
+        players.append(player->name.isEmpty() ? race : player->name + QLatin1Char(' ') + race);
+    }
     return players.join(QStringLiteral(", "));
 }
 
