@@ -584,8 +584,9 @@ void TestCli::realReplays()
 {
     if (!QDir(realReplayDir()).exists())
         QSKIP(qPrintable(QStringLiteral("No real replays at %1").arg(realReplayDir())));
+    const QList<RealReplay> expectedReplays = ::realReplays();
     QTemporaryDir copies;
-    for (const RealReplay &replay : ::realReplays()) {
+    for (const RealReplay &replay : expectedReplays) {
         const QString copy = copies.filePath(replay.file);
         QVERIFY(QFile::copy(QDir(realReplayDir()).filePath(replay.file), copy));
         QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner));
@@ -597,9 +598,9 @@ void TestCli::realReplays()
     const QJsonObject listing = result.json();
     QCOMPARE(listing.value("rejected").toArray(), QJsonArray());
     const QJsonArray replays = listing.value("replays").toArray();
-    QCOMPARE(replays.size(), ::realReplays().size());
+    QCOMPARE(replays.size(), expectedReplays.size());
     for (int i = 0; i < replays.size(); ++i) {
-        const RealReplay &expected = ::realReplays().at(i);
+        const RealReplay &expected = expectedReplays.at(i);
         const QJsonObject replay = replays.at(i).toObject();
         QCOMPARE(replay.value("file").toString(), expected.file);
         QCOMPARE(replay.value("version").toInt(), 10);
