@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QJsonObject>
 
+#include <memory>
+
 #include "cli/commandline.h"
 #include "cli/console.h"
 #include "cli/report.h"
@@ -17,18 +19,10 @@
 
 namespace {
 
-// Reads a named file as the folder scan reads an entry; the record, or a
-// rejection.
-bool readReplay(ReplayParser &parser, const QString &argument, Report &report)
+// A file named on the command line, read as the folder scan reads an entry.
+ReplayFolder::Entry readNamed(ReplayParser &parser, const QString &argument)
 {
-    const QString path = QFileInfo(argument).absoluteFilePath();
-    const ReplayFolder::Entry entry = ReplayFolder::readFile(parser, path);
-    if (entry.outcome == ReplayFolder::Entry::Accepted) {
-        report.replays.emplace_back(entry.info);
-        return true;
-    }
-    report.rejected.append({ QFileInfo(path).fileName(), path, entry.code, entry.reason });
-    return false;
+    return ReplayFolder::readFile(parser, QFileInfo(argument).absoluteFilePath());
 }
 
 void printRejections(const QList<Rejection> &rejected, Console &console)
@@ -102,10 +96,15 @@ int show(const CommandLine &line, Console &console)
     Report report;
     int status = ExitOk;
     for (const QString &argument : line.paths) {
-        if (!readReplay(parser, argument, report)) {
-            console.error(argument + QStringLiteral(": ") + report.rejected.last().reason);
-            status = ExitFailed;
+        const ReplayFolder::Entry entry = readNamed(parser, argument);
+        if (entry.outcome == ReplayFolder::Entry::Accepted) {
+            report.replays.emplace_back(entry.info);
+            continue;
         }
+        const QString path = QFileInfo(argument).absoluteFilePath();
+        report.rejected.append({ QFileInfo(path).fileName(), path, entry.code, entry.reason });
+        console.error(argument + QStringLiteral(": ") + entry.reason);
+        status = ExitFailed;
     }
     if (line.json)
         console.json(report.json());
@@ -162,14 +161,15 @@ int operate(const CommandLine &line, Console &console)
     ReplayParser parser;
     int status = ExitOk;
     for (const QString &argument : line.paths) {
-        Report report;
-        if (!readReplay(parser, argument, report)) {
-            console.error(argument + QStringLiteral(": ") + report.rejected.last().reason);
+        const ReplayFolder::Entry entry = readNamed(parser, argument);
+        if (entry.outcome != ReplayFolder::Entry::Accepted) {
+            console.error(argument + QStringLiteral(": ") + entry.reason);
             status = ExitFailed;
             continue;
         }
+        const std::unique_ptr<ReplayInfo> replay(entry.info);
         OperationResult result;
-        const QString done = act(line.command, line.permanent, parser, *report.replays.front(), result);
+        const QString done = act(line.command, line.permanent, parser, *replay, result);
         switch (result.status) {
         case OperationResult::Done:
         case OperationResult::Deleted:
