@@ -77,7 +77,6 @@ private:
     // another one makes the outer one stop.
     void setUpReplayList();
     QIcon mapIcon(const QString &mapName);
-    bool versionShown(int version) const;
     QHash<QString, QIcon> mapIcons;
     quint64 scanGeneration = 0;
 

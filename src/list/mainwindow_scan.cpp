@@ -20,18 +20,6 @@ constexpr qint64 eventIntervalMs = 16;
 
 } // namespace
 
-bool MainWindow::versionShown(int version) const
-{
-    switch (version) {
-    case 9:
-        return ui->checkBox->isChecked();
-    case 10:
-        return ui->checkBox_2->isChecked();
-    default:
-        return false;
-    }
-}
-
 void MainWindow::scanReplays()
 {
     // A scan started from this one's event processing (a check box, another
@@ -45,6 +33,7 @@ void MainWindow::scanReplays()
     ui->listWidget->clear();
     mapIcons.clear();
 
+    const ReplayFolder::VersionFilter filter{ ui->checkBox->isChecked(), ui->checkBox_2->isChecked() };
     const QStringList names = ReplayFolder::entries(replayPath);
     statusLabel.setText(tr("Сканирование папки с реплеями"));
 
@@ -57,20 +46,16 @@ void MainWindow::scanReplays()
     const int count = names.size();
     for (int k = 1; k <= count; ++k) {
         const QString &name = names.at(k - 1);
-        const ReplayFolder::Entry entry = ReplayFolder::read(*parser, replayPath, name);
+        const ReplayFolder::Entry entry = ReplayFolder::read(*parser, replayPath, name, filter);
         if (entry.outcome == ReplayFolder::Entry::Rejected) {
             qDebug() << "error while read replay" << name << entry.code;
         } else if (entry.outcome == ReplayFolder::Entry::Accepted) {
+            // The record goes first, so that row i and replays[i] stay
+            // together.
             ReplayInfo *info = entry.info;
-            if (versionShown(info->version)) {
-                // The record goes first, so that row i and replays[i] stay
-                // together.
-                replays.append(info);
-                addReplayItem(name, info->mapName.toLower(), info->gameName,
-                              ReplayFolder::versionText(info->version));
-            } else {
-                delete info;
-            }
+            replays.append(info);
+            addReplayItem(name, info->mapName.toLower(), info->gameName,
+                          ReplayFolder::versionText(info->version));
         }
 
         ui->progressBar->setValue(static_cast<int>(100.0 / count * k));

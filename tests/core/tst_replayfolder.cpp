@@ -24,6 +24,8 @@ private slots:
     void missingFolder();
     void read_data();
     void read();
+    void versionFilter_data();
+    void versionFilter();
     void fifoIsNotOpened();
 };
 
@@ -117,6 +119,45 @@ void TestReplayFolder::read()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
     }
+}
+
+void TestReplayFolder::versionFilter_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("show12");
+    QTest::addColumn<bool>("show13");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("1.2 shown") << 9 << true << false << true;
+    QTest::newRow("1.2 hidden") << 9 << false << true << false;
+    QTest::newRow("1.3 shown") << 10 << false << true << true;
+    QTest::newRow("1.3 hidden") << 10 << true << false << false;
+    QTest::newRow("both hidden") << 10 << false << false << false;
+}
+
+// A replay of a version the filter leaves out is still read, then dropped
+// without a record; it is not a rejection.
+void TestReplayFolder::versionFilter()
+{
+    QFETCH(int, version);
+    QFETCH(bool, show12);
+    QFETCH(bool, show13);
+    QFETCH(bool, shown);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FixtureReplay replay;
+    replay.version = version;
+    QVERIFY(replay.writeTo(dir.filePath(QStringLiteral("x.rec"))));
+
+    const ReplayFolder::VersionFilter filter{ show12, show13 };
+    QCOMPARE(filter.shows(version), shown);
+    ReplayParser parser;
+    const ReplayFolder::Entry entry = ReplayFolder::read(parser, dir.path(), QStringLiteral("x.rec"), filter);
+    const std::unique_ptr<ReplayInfo> info(entry.info);
+    QCOMPARE(int(entry.outcome), int(shown ? ReplayFolder::Entry::Accepted : ReplayFolder::Entry::Hidden));
+    QCOMPARE(bool(info), shown);
+    QCOMPARE(entry.code, 0);
 }
 
 void TestReplayFolder::fifoIsNotOpened()
