@@ -127,6 +127,7 @@ private:
 //   c.REC      1.3, two players, the same in-game name as alpha.rec
 //   dir.rec/   a folder
 //   junk.rec   not a replay
+//   locked.rec 1.2, two players, read-only
 //   notes.txt  not a replay, and not named like one
 //   sub/delta.rec  1.3, two players, in a subfolder
 //   tiny.rec   1.2, players too short to convert
@@ -152,6 +153,8 @@ void TestCli::init()
     FixturePlayer small("A", "", 0, 0);
     small.dataTail = 0;
     QVERIFY(replay(9, QStringLiteral("Tiny"), { small, small }).writeTo(path("tiny.rec")));
+    QVERIFY(replay(9, QStringLiteral("Fallen city")).writeTo(path("locked.rec")));
+    QVERIFY(QFile::setPermissions(path("locked.rec"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     for (const char *name : { "junk.rec", "notes.txt" }) {
         QFile file(path(QLatin1String(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -160,7 +163,8 @@ void TestCli::init()
 
     initial = state();
     QCOMPARE(initial, QStringList({ "Beta.rec v10 Evening game - 3", "alpha.rec v9 Fallen city",
-                                    "c.REC v10 Fallen city", "dir.rec/", "junk.rec", "notes.txt", "sub/",
+                                    "c.REC v10 Fallen city", "dir.rec/", "junk.rec", "locked.rec v9 Fallen city",
+                                    "notes.txt", "sub/",
                                     "sub/delta.rec v10 Sub game", "tiny.rec v9 Tiny" }));
 }
 
@@ -338,7 +342,7 @@ void TestCli::list()
         QCOMPARE(replay.toObject().value("path").toString(), path(replayFile(replay)));
 
     const QJsonArray rejected = listing.value("rejected").toArray();
-    QCOMPARE(rejected.size(), 2);
+    QCOMPARE(rejected.size(), 3);
     QCOMPARE(rejected.at(0).toObject(), QJsonObject({ { "file", "dir.rec" },
                                                       { "path", path("dir.rec") },
                                                       { "code", -1 },
@@ -347,6 +351,10 @@ void TestCli::list()
                                                       { "path", path("junk.rec") },
                                                       { "code", 1 },
                                                       { "reason", "not a replay of game version 1.2 or 1.3" } }));
+    QCOMPARE(rejected.at(2).toObject(), QJsonObject({ { "file", "locked.rec" },
+                                                      { "path", path("locked.rec") },
+                                                      { "code", -1 },
+                                                      { "reason", "read-only" } }));
 }
 
 void TestCli::listedRecords()
@@ -402,7 +410,8 @@ void TestCli::listTable()
     QCOMPARE(cells.value(3).value(0), QStringLiteral("c.REC"));
     QCOMPARE(cells.value(4), QStringList({ "tiny.rec", "1.2", "Tiny", "2p_fallen_city", "A (BD), A (BD)" }));
     QCOMPARE(result.outLines().mid(5), QStringList({ "", "Not listed:", "  dir.rec: a directory",
-                                                     "  junk.rec: not a replay of game version 1.2 or 1.3 (code 1)" }));
+                                                     "  junk.rec: not a replay of game version 1.2 or 1.3 (code 1)",
+                                                     "  locked.rec: read-only" }));
 }
 
 void TestCli::listErrors_data()
@@ -516,6 +525,10 @@ void TestCli::operations_data()
             << QStringList{ "alpha.rec: converted to 1.3" }
             << QStringList{ "velkaro-cli: tiny.rec: damaged player chunk" }
             << QStringList{ "alpha.rec v10 Fallen city" } << none;
+    QTest::newRow("convert past a read-only file")
+            << QStringList{ "convert", "locked.rec", "alpha.rec" } << 1
+            << QStringList{ "alpha.rec: converted to 1.3" } << QStringList{ "velkaro-cli: locked.rec: read-only" }
+            << QStringList{ "alpha.rec v10 Fallen city" } << none;
     QTest::newRow("convert a file named like an option")
             << QStringList{ "convert", "--", "-x.rec" } << 1 << none
             << QStringList{ "velkaro-cli: -x.rec: no such file" } << none << none;
@@ -531,11 +544,13 @@ void TestCli::operations_data()
             << QStringList{ "delete", "Beta.rec", "--permanent" } << 0
             << QStringList{ "Beta.rec: deleted" } << none << QStringList{ "-Beta.rec" } << none;
     QTest::newRow("delete only replays")
-            << QStringList{ "delete", "--permanent", "notes.txt", "dir.rec", "junk.rec", "missing.rec", "sub" }
+            << QStringList{ "delete", "--permanent", "notes.txt", "dir.rec", "junk.rec", "missing.rec", "sub",
+                            "locked.rec" }
             << 1 << none
             << QStringList{ "velkaro-cli: notes.txt: not a replay of game version 1.2 or 1.3",
                             "velkaro-cli: dir.rec: a directory", notAReplay,
-                            "velkaro-cli: missing.rec: no such file", "velkaro-cli: sub: a directory" }
+                            "velkaro-cli: missing.rec: no such file", "velkaro-cli: sub: a directory",
+                            "velkaro-cli: locked.rec: read-only" }
             << none << none;
 }
 
