@@ -138,11 +138,7 @@ QString act(CommandLine::Command command, bool permanent, ReplayParser &parser, 
         return QStringLiteral("renamed to ") + targetName;
     }
     case CommandLine::Convert:
-        // Only 1.2 replays are opened at all.
-        if (replay.version != 9)
-            result.status = OperationResult::AlreadyConverted;
-        else
-            result = parser.convert(replay);
+        result = parser.convert(replay);
         return QStringLiteral("converted to 1.3");
     case CommandLine::Delete:
         result = permanent ? deleteReplay(replay.filePath) : removeReplay(replay.filePath);

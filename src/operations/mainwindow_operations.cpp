@@ -30,8 +30,7 @@ void MainWindow::on_pushButton_clicked()
 {
     statusLabel.setText(tr("Подождите идет конвертация реплеев"));
     for (int i = 0; i < ui->listWidget->count(); ++i) {
-        ReplayInfo *replay = checkedReplay(*ui->listWidget, replays, i);
-        if (replay && replay->version == 9)
+        if (ReplayInfo *replay = checkedReplay(*ui->listWidget, replays, i))
             parser->convert(*replay);
     }
     scanning = false;

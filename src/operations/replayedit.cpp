@@ -147,6 +147,10 @@ OperationResult ReplayParser::renameInGame(const ReplayInfo &record)
 OperationResult ReplayParser::convert(const ReplayInfo &record)
 {
     OperationResult result;
+    if (record.version != 9) {
+        result.status = OperationResult::AlreadyConverted;
+        return result;
+    }
     QByteArray bytes;
     std::unique_ptr<ReplayInfo> fresh;
     if (!readFresh(record.filePath, bytes, fresh, result))

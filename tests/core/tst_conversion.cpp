@@ -49,6 +49,7 @@ private slots:
     void convert();
     void leftWhole_data();
     void leftWhole();
+    void otherVersionIsNotOpened();
 };
 
 void TestConversion::convert_data()
@@ -185,6 +186,18 @@ void TestConversion::leftWhole()
     QCOMPARE(int(parser.convert(*record).status), expected);
     QCOMPARE(fileBytes(file), bytes);
     QCOMPARE(folderListing(dir.path()), QStringList{ QStringLiteral("v9.rec") });
+}
+
+void TestConversion::otherVersionIsNotOpened()
+{
+    // The record alone decides: the file it names need not even exist.
+    const QTemporaryDir dir;
+    ReplayInfo record(dir.filePath(QStringLiteral("absent.rec")));
+    record.version = 10;
+    QCOMPARE(parser.convert(record).status, OperationResult::AlreadyConverted);
+    record.version = 9;
+    QCOMPARE(parser.convert(record).status, OperationResult::ReadFailed);
+    QVERIFY(!QFile::exists(record.filePath));
 }
 
 QTEST_GUILESS_MAIN(TestConversion)
