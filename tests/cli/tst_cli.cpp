@@ -14,6 +14,7 @@
 #include "fixture/messagelog.h"
 #include "fixture/realreplays.h"
 #include "fixture/replaybuilder.h"
+#include "fixture/replayfiles.h"
 #include "fixture/testpaths.h"
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
@@ -222,9 +223,7 @@ QStringList TestCli::state() const
 
 QStringList TestCli::trash() const
 {
-    QStringList names = QDir(dataHome->filePath(QStringLiteral("Trash/files"))).entryList(QDir::Files);
-    names.sort();
-    return names;
+    return folderListing(dataHome->filePath(QStringLiteral("Trash/files")));
 }
 
 QStringList TestCli::changed(const QStringList &changes) const
