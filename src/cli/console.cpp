@@ -9,31 +9,45 @@
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
-#elif defined(Q_OS_UNIX)
-#include <langinfo.h>
 #endif
 
 namespace {
 
 constexpr char16_t replacement = 0xFFFD;
 
-// The locale's character set. QCoreApplication has set the locale from the
-// environment by now.
+// The character set of the locale in effect, as the environment sets it:
+// LC_ALL, else LC_CTYPE, else LANG ("ru_RU.KOI8-R", "C.UTF-8", "C"...).
+// The C locale is plain ASCII; a locale without a character set is Latin-1.
+QByteArray environmentCodeset()
+{
+    QByteArray locale = qgetenv("LC_ALL");
+    if (locale.isEmpty())
+        locale = qgetenv("LC_CTYPE");
+    if (locale.isEmpty())
+        locale = qgetenv("LANG");
+    if (locale.isEmpty() || locale == "C" || locale == "POSIX")
+        return QByteArrayLiteral("ANSI_X3.4-1968");
+    const int at = locale.indexOf('@');
+    if (at >= 0)
+        locale.truncate(at);
+    const int dot = locale.indexOf('.');
+    return dot < 0 ? QByteArrayLiteral("ISO-8859-1") : locale.mid(dot + 1);
+}
+
+// The encoding for text output; empty for UTF-8.
 QByteArray localeEncoding()
 {
 #if defined(Q_OS_WIN)
     // The console shows UTF-8 once asked to; redirected output is UTF-8 too.
     SetConsoleOutputCP(CP_UTF8);
     return QByteArray();
-#elif defined(Q_OS_UNIX)
-    const QByteArray name(nl_langinfo(CODESET));
+#else
+    const QByteArray name = environmentCodeset();
     if (name.isEmpty() || QStringConverter::encodingForName(name.constData()) == QStringConverter::Utf8
         || !QStringEncoder(name.constData()).isValid()) {
         return QByteArray();
     }
     return name;
-#else
-    return QByteArray();
 #endif
 }
 
