@@ -1,5 +1,6 @@
 #include "list/replayfolder.h"
 
+#include "operations/replaywriter.h"
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
 
@@ -54,10 +55,8 @@ Entry readFile(ReplayParser &parser, const QString &path)
                                           : QStringLiteral("not a regular file");
         return entry;
     }
-    // A file without any write permission bit is read-only, also for a user
-    // (such as the superuser) whom the system would let write it all the same.
-    if (!fileInfo.permission(QFileDevice::WriteOwner) && !fileInfo.permission(QFileDevice::WriteGroup)
-        && !fileInfo.permission(QFileDevice::WriteOther)) {
+    // Listed replays are the ones that can be edited.
+    if (ReplayWriter::isReadOnly(fileInfo)) {
         entry.reason = QStringLiteral("read-only");
         return entry;
     }
