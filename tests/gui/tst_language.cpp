@@ -109,7 +109,6 @@ private slots:
     void compiledTranslation();
 
 private:
-    QObject *target(const QString &name) const;
     QString text(const QString &name, const QByteArray &property) const;
     void trigger(const char *action) const;
 
@@ -151,33 +150,13 @@ void TestLanguage::trigger(const char *action) const
     entry->trigger();
 }
 
-// "MainWindow" is the window itself, "toolbar:N" the N-th tool bar entry
-// (from 0), "About" the About window and "About/x" its child x; anything
-// else is a child of the main window found by object name.
-QObject *TestLanguage::target(const QString &name) const
-{
-    MainWindowTestAccess access(*window);
-    if (name == QLatin1String("MainWindow"))
-        return window.get();
-    if (name == QLatin1String("About"))
-        return &access.about();
-    if (name.startsWith(QLatin1String("About/")))
-        return access.about().findChild<QObject *>(name.mid(6));
-    if (name.startsWith(QLatin1String("toolbar:"))) {
-        const QList<QAction *> entries = access.toolBar()->actions();
-        const int n = name.mid(8).toInt();
-        return n < entries.size() ? entries.at(n) : nullptr;
-    }
-    return window->findChild<QObject *>(name);
-}
-
 // The text shown by `name` as `property`; "caption" is the folder dialog's
 // caption, made when the dialog opens.
 QString TestLanguage::text(const QString &name, const QByteArray &property) const
 {
     if (name == QLatin1String("caption"))
         return MainWindowTestAccess(*window).openFolderCaption();
-    QObject *object = target(name);
+    QObject *object = MainWindowTestAccess(*window).object(name);
     if (!object)
         return QStringLiteral("<no object %1>").arg(name);
     const QVariant value = object->property(property.constData());
