@@ -1,9 +1,11 @@
 #include <cstring>
 #include <memory>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -15,6 +17,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "fixture/replaybuilder.h"
+#include "list/replayitemdelegate.h"
 #include "mainwindowtestaccess.h"
 
 namespace {
@@ -89,6 +93,35 @@ int qmMessageCount(const QByteArray &qm)
     return 0;
 }
 
+// Notes every lookup made in the program's two contexts and lets it go on
+// to the next translator.
+class LookupRecorder : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int) const override
+    {
+        const QString name = QString::fromUtf8(context);
+        if (name == QLatin1String("MainWindow") || name == QLatin1String("About")) {
+            QString key = name + QLatin1Char('|') + QString::fromUtf8(sourceText);
+            if (disambiguation && *disambiguation)
+                key += QLatin1String(" (disambiguated)");
+            lookups.insert(key);
+        }
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+
+    mutable QSet<QString> lookups;
+};
+
+QStringList sorted(const QSet<QString> &set)
+{
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return list;
+}
+
 } // namespace
 
 class TestLanguage : public QObject
@@ -102,11 +135,15 @@ private slots:
 
     void texts_data();
     void texts();
+    void countWords_data();
+    void countWords();
+    void checkedRowsAreClearedBySwitch();
     void englishTwiceThenRussian();
     void failedLoadChangesNothing();
 
     void translationSource();
     void compiledTranslation();
+    void everyLookupHasItsMessage();
 
 private:
     QString text(const QString &name, const QByteArray &property) const;
@@ -120,6 +157,15 @@ void TestLanguage::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(replayDir.isValid());
+    FixtureReplay first;
+    first.version = 9;
+    first.gameName = QStringLiteral("Evening game");
+    QVERIFY(first.writeTo(replayDir.filePath(QStringLiteral("a.rec"))));
+    FixtureReplay second;
+    second.version = 10;
+    second.gameName = QStringLiteral("Night game");
+    QVERIFY(second.writeTo(replayDir.filePath(QStringLiteral("b.rec"))));
+
     QSettings settings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"));
     settings.clear();
     settings.setValue(QStringLiteral("settings/replay_path"), replayDir.path());
@@ -129,6 +175,7 @@ void TestLanguage::initTestCase()
     window->show();
     window->init();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(MainWindowTestAccess(*window).listWidget()->count(), 2);
 }
 
 void TestLanguage::cleanupTestCase()
@@ -150,13 +197,24 @@ void TestLanguage::trigger(const char *action) const
     entry->trigger();
 }
 
-// The text shown by `name` as `property`; "caption" is the folder dialog's
-// caption, made when the dialog opens.
+// The text shown by `name` as `property`. Besides the objects of the test
+// access: "caption" is the folder dialog's caption, made when the dialog
+// opens; "status" the status label; "row:R:L" the L-th line (from 0) of
+// row R.
 QString TestLanguage::text(const QString &name, const QByteArray &property) const
 {
+    MainWindowTestAccess access(*window);
     if (name == QLatin1String("caption"))
-        return MainWindowTestAccess(*window).openFolderCaption();
-    QObject *object = MainWindowTestAccess(*window).object(name);
+        return access.openFolderCaption();
+    if (name == QLatin1String("status"))
+        return access.statusLabel().text();
+    if (name.startsWith(QLatin1String("row:"))) {
+        static const int lines[] = {ReplayRow::FileNameRole, ReplayRow::GameNameRole, ReplayRow::VersionRole};
+        QListWidgetItem *item = access.listWidget()->item(name.section(QLatin1Char(':'), 1, 1).toInt());
+        return item ? item->data(lines[name.section(QLatin1Char(':'), 2).toInt()]).toString()
+                    : QStringLiteral("<no row %1>").arg(name);
+    }
+    QObject *object = access.object(name);
     if (!object)
         return QStringLiteral("<no object %1>").arg(name);
     const QVariant value = object->property(property.constData());
@@ -215,6 +273,14 @@ void TestLanguage::texts_data()
 
     row("caption", "", "Открыть директорию", "Open Directory");
 
+    // Made by the rescan that follows the switch.
+    row("row:0:0", "", "a.rec", "a.rec");
+    row("row:0:1", "", "В игре: Evening game", "In game: Evening game");
+    row("row:0:2", "", "Версия: 1.2", "Version: 1.2");
+    row("row:1:1", "", "В игре: Night game", "In game: Night game");
+    row("row:1:2", "", "Версия: 1.3", "Version: 1.3");
+    row("status", "", "2 файла", "2 files");
+
     row("About", "windowTitle", "Информация", "Information");
     row("About/pushButton", "text", "OK", "OK");
     row("About/textBrowser", "plainText",
@@ -244,6 +310,52 @@ void TestLanguage::texts()
     MainWindowTestAccess(*window).about().close();
 }
 
+void TestLanguage::countWords_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("russian");
+    QTest::addColumn<QString>("english");
+
+    QTest::newRow("1") << 1 << QString::fromUtf8("1 файл") << QStringLiteral("1 file");
+    QTest::newRow("2") << 2 << QString::fromUtf8("2 файла") << QStringLiteral("2 files");
+    QTest::newRow("21") << 21 << QString::fromUtf8("21 файлов") << QStringLiteral("21 files");
+    QTest::newRow("101") << 101 << QString::fromUtf8("101 файл") << QStringLiteral("101 file");
+}
+
+// The status text after a scan: the count and its words, each word looked
+// up at the moment it is shown.
+void TestLanguage::countWords()
+{
+    QFETCH(int, count);
+    QFETCH(QString, russian);
+    QFETCH(QString, english);
+
+    MainWindowTestAccess access(*window);
+    QCOMPARE(QString::number(count) + access.fileCountSuffix(count), russian);
+    trigger("actionEnglish");
+    QCOMPARE(QString::number(count) + access.fileCountSuffix(count), english);
+    trigger("actionRussian");
+    QCOMPARE(QString::number(count) + access.fileCountSuffix(count), russian);
+}
+
+void TestLanguage::checkedRowsAreClearedBySwitch()
+{
+    QListWidget *list = MainWindowTestAccess(*window).listWidget();
+    const auto checkedRows = [list] {
+        int checked = 0;
+        for (int i = 0; i < list->count(); ++i)
+            checked += list->item(i)->checkState() == Qt::Checked;
+        return checked;
+    };
+    for (const char *language : {"actionEnglish", "actionRussian"}) {
+        trigger("action_4");
+        QCOMPARE(checkedRows(), 2);
+        trigger(language);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(checkedRows(), 0);
+    }
+}
+
 void TestLanguage::englishTwiceThenRussian()
 {
     trigger("actionEnglish");
@@ -256,6 +368,9 @@ void TestLanguage::englishTwiceThenRussian()
 
 void TestLanguage::failedLoadChangesNothing()
 {
+    QListWidget *list = MainWindowTestAccess(*window).listWidget();
+    list->item(0)->setCheckState(Qt::Checked);
+
     // Without the built-in collection the translation cannot be loaded.
     Q_CLEANUP_RESOURCE(velkaro);
     const bool missing = !QFile::exists(translationPath);
@@ -267,6 +382,9 @@ void TestLanguage::failedLoadChangesNothing()
     QCOMPARE(text(QStringLiteral("toolbar:1"), "text"), QString::fromUtf8("Обновить"));
     QCOMPARE(text(QStringLiteral("About"), "windowTitle"), QString::fromUtf8("Информация"));
     QCOMPARE(QCoreApplication::translate("MainWindow", "Файл"), QString::fromUtf8("Файл"));
+    // No rescan either: the row is still checked.
+    QCOMPARE(list->item(0)->checkState(), Qt::Checked);
+    list->item(0)->setCheckState(Qt::Unchecked);
 }
 
 // The source holds the 36 messages: 32 with an English text, and the four
@@ -313,6 +431,52 @@ void TestLanguage::compiledTranslation()
         QCOMPARE(translator.translate(context.constData(), source.constData()),
                  message.unfinished ? QString() : message.translation);
     }
+}
+
+
+// Runs every path that shows a text and compares what the code looks up
+// with the messages of the translation source, both ways: a lookup with no
+// message stays Russian in English, a message with no lookup is dead.
+void TestLanguage::everyLookupHasItsMessage()
+{
+    QTemporaryDir operationDir;
+    QVERIFY(operationDir.isValid());
+    FixtureReplay replay;
+    replay.version = 9;
+    QVERIFY(replay.writeTo(operationDir.filePath(QStringLiteral("old.rec"))));
+
+    MainWindowTestAccess access(*window);
+    const QString folder = access.replayPath();
+    access.replayPath() = operationDir.path();
+
+    LookupRecorder recorder;
+    QCoreApplication::installTranslator(&recorder);
+    const auto click = [this](const char *button) {
+        window->findChild<QAbstractButton *>(QLatin1String(button))->click();
+    };
+    trigger("actionRussian"); // form, About window, rows, status of the scan
+    for (int count : {1, 2, 5})
+        access.fileCountSuffix(count);
+    access.openFolderCaption();
+    trigger("action_4");
+    click("pushButton_2"); // in-game name
+    trigger("action_4");
+    click("pushButton_4"); // file name
+    trigger("action_4");
+    click("pushButton"); // conversion; the removal shows no text of its own
+    QCoreApplication::removeTranslator(&recorder);
+
+    access.replayPath() = folder;
+    trigger("actionRussian");
+
+    QSet<QString> messages;
+    for (const TsMessage &message : readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts")))
+        messages.insert(message.context + QLatin1Char('|') + message.source);
+    QVERIFY(!messages.isEmpty());
+    const QStringList withoutMessage = sorted(recorder.lookups - messages);
+    QVERIFY2(withoutMessage.isEmpty(), qPrintable(QStringLiteral("looked up, no message: ") + withoutMessage.join(QStringLiteral(", "))));
+    const QStringList unused = sorted(messages - recorder.lookups);
+    QVERIFY2(unused.isEmpty(), qPrintable(QStringLiteral("never looked up: ") + unused.join(QStringLiteral(", "))));
 }
 
 int main(int argc, char *argv[])
