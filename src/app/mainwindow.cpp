@@ -4,6 +4,7 @@
 #include "replay/replayparser.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include <QDebug>
 #include <QIcon>
@@ -11,6 +12,7 @@
 #include <QSize>
 #include <QVariant>
 
+#include "app/toolbarcaptions.h"
 #include "ui_mainwindow.h"
 
 MainWindow::MainWindow(QWidget *parent)
@@ -22,23 +24,22 @@ MainWindow::MainWindow(QWidget *parent)
 
 void MainWindow::init()
 {
-    // The tool bar captions are plain texts, not tr(): retranslateUi leaves
-    // them alone and the language switch rewrites them by position.
+    // Captions from the Russian list; the language switch rewrites them.
     static const struct {
         const char *icon;
-        const char *caption;
         void (MainWindow::*slot)();
     } entries[] = {
-        {":/icons/opendir.png", "Открыть другую директорию", &MainWindow::on_action_triggered},
-        {":/icons/update.png", "Обновить", &MainWindow::update},
-        {":/icons/ok.png", "Выбрать все", &MainWindow::checkAll},
-        {":/icons/cancel.png", "Отменить выбор", &MainWindow::uncheckAll},
-        {":/icons/remove.png", "Удалить выбранное", &MainWindow::removeReplays},
+        {":/icons/opendir.png", &MainWindow::on_action_triggered},
+        {":/icons/update.png", &MainWindow::update},
+        {":/icons/ok.png", &MainWindow::checkAll},
+        {":/icons/cancel.png", &MainWindow::uncheckAll},
+        {":/icons/remove.png", &MainWindow::removeReplays},
     };
+    static_assert(std::size(entries) == ToolBarCaptions::count);
     QToolBar *toolBar = ui->mainToolBar;
-    for (const auto &entry : entries)
-        toolBar->addAction(QIcon(QString::fromLatin1(entry.icon)), QString::fromUtf8(entry.caption),
-                           this, entry.slot);
+    for (std::size_t i = 0; i < ToolBarCaptions::count; ++i)
+        toolBar->addAction(QIcon(QString::fromLatin1(entries[i].icon)),
+                           QString::fromUtf8(ToolBarCaptions::russian[i]), this, entries[i].slot);
 
     ui->actionEnglish->setIcon(QIcon(QStringLiteral(":/icons/United-Kingdom-flag-icon.png")));
     ui->actionRussian->setIcon(QIcon(QStringLiteral(":/icons/Russia-Flag-icon.png")));

@@ -61,6 +61,10 @@ private:
     QString fileCountSuffix(int n);
     void addReplayItem(QString fileName, QString mapName, QString gameName, QString version);
     QString openFolderCaption();
+    // Re-applies every text after a language change: the form, the About
+    // window, the tool bar captions (one of the two lists in
+    // toolbarcaptions.h), then the rows and status through a rescan.
+    void applyLanguage(const char *const *toolBarCaptions);
 
     QTranslator translator;
     About about;

@@ -31,6 +31,25 @@ public:
         return w.findChild<T *>(name);
     }
 
+    // "MainWindow" is the window itself, "toolbar:N" the N-th tool bar entry
+    // (from 0), "About" the About window and "About/x" its child x; anything
+    // else a child of the window found by object name.
+    QObject *object(const QString &name) const
+    {
+        if (name == QLatin1String("MainWindow"))
+            return &w;
+        if (name == QLatin1String("About"))
+            return &w.about;
+        if (name.startsWith(QLatin1String("About/")))
+            return w.about.findChild<QObject *>(name.mid(6));
+        if (name.startsWith(QLatin1String("toolbar:"))) {
+            const QList<QAction *> entries = toolBar()->actions();
+            const int n = name.mid(8).toInt();
+            return n < entries.size() ? entries.at(n) : nullptr;
+        }
+        return w.findChild<QObject *>(name);
+    }
+
     QListWidget *listWidget() const { return child<QListWidget>(QStringLiteral("listWidget")); }
     QToolBar *toolBar() const { return child<QToolBar>(QStringLiteral("mainToolBar")); }
 

@@ -60,20 +60,6 @@ std::unique_ptr<MainWindow> newWindow(bool initialise)
     return window;
 }
 
-// "MainWindow" is the window itself, "toolbar:N" the N-th tool bar entry
-// (from 0), anything else a child found by object name.
-QObject *object(MainWindow &window, const QString &name)
-{
-    if (name == QLatin1String("MainWindow"))
-        return &window;
-    if (name.startsWith(QLatin1String("toolbar:"))) {
-        const QList<QAction *> entries = MainWindowTestAccess(window).toolBar()->actions();
-        const int n = name.mid(8).toInt();
-        return n < entries.size() ? entries.at(n) : nullptr;
-    }
-    return window.findChild<QObject *>(name);
-}
-
 QStringList objectNames(const QList<QAction *> &actions)
 {
     QStringList names;
@@ -237,7 +223,7 @@ void TestMainWindow::formTexts()
 
     if (name != QLatin1String("MainWindow"))
         QCOMPARE(window->findChildren<QObject *>(name).size(), 1);
-    QObject *target = object(*window, name);
+    QObject *target = MainWindowTestAccess(*window).object(name);
     QVERIFY(target);
     QCOMPARE(QByteArray(target->metaObject()->className()), className);
     if (!property.isEmpty()) {
@@ -423,7 +409,7 @@ void TestMainWindow::icons()
     QFETCH(QString, path);
     if (!QFile::exists(path))
         QSKIP("the resource collection with the icons is not linked in");
-    auto *action = qobject_cast<QAction *>(object(*window, name));
+    auto *action = qobject_cast<QAction *>(MainWindowTestAccess(*window).object(name));
     QVERIFY(action);
     const QSize size(32, 32);
     const QImage expected = QIcon(path).pixmap(size).toImage();
@@ -488,7 +474,7 @@ void TestMainWindow::connections()
     QFETCH(QByteArray, slot);
 
     const auto w = newWindow(true);
-    QObject *source = object(*w, sender);
+    QObject *source = MainWindowTestAccess(*w).object(sender);
     QVERIFY(source);
 
     const int all = ReceiverCount::of(source, signal);
@@ -532,7 +518,7 @@ void TestMainWindow::rowActions()
     const auto w = newWindow(true);
     QListWidget *list = MainWindowTestAccess(*w).listWidget();
     addRows(list, before);
-    qobject_cast<QAction *>(object(*w, trigger))->trigger();
+    qobject_cast<QAction *>(MainWindowTestAccess(*w).object(trigger))->trigger();
     QCOMPARE(rowStates(list), after);
 }
 

@@ -1,0 +1,489 @@
+#include <cstring>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QSet>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <QtEndian>
+#include <QtTest>
+
+#include "fixture/replaybuilder.h"
+#include "list/replayitemdelegate.h"
+#include "mainwindowtestaccess.h"
+
+namespace {
+
+const QLatin1String translationPath(":/velkaro_en.qm");
+
+// One message of the translation source.
+struct TsMessage
+{
+    QString context;
+    QString source;
+    QString translation;
+    bool unfinished = false;
+    bool disambiguated = false;
+};
+
+QList<TsMessage> readTs(const QString &path)
+{
+    QList<TsMessage> messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return messages;
+    QXmlStreamReader xml(&file);
+    QString context;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            TsMessage message;
+            message.context = context;
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("source")) {
+                    message.source = xml.readElementText();
+                } else if (xml.name() == QLatin1String("translation")) {
+                    message.unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+                    message.translation = xml.readElementText();
+                } else {
+                    message.disambiguated = message.disambiguated || xml.name() == QLatin1String("comment");
+                    xml.skipCurrentElement();
+                }
+            }
+            messages << message;
+        }
+    }
+    if (xml.hasError())
+        messages.clear();
+    return messages;
+}
+
+// Number of messages in a compiled translation: its hash table has one
+// eight-byte entry (hash, offset) per message.
+int qmMessageCount(const QByteArray &qm)
+{
+    static const uchar magic[16] = {0x3c, 0xb8, 0x64, 0x18, 0xca, 0xef, 0x9c, 0x95,
+                                    0xcd, 0x21, 0x1c, 0xbf, 0x60, 0xa1, 0xbd, 0xdd};
+    if (qm.size() < 16 || std::memcmp(qm.constData(), magic, 16) != 0)
+        return -1;
+    qsizetype pos = 16;
+    while (pos + 5 <= qm.size()) {
+        const uchar tag = uchar(qm.at(pos));
+        const quint32 length = qFromBigEndian<quint32>(qm.constData() + pos + 1);
+        pos += 5;
+        if (length > quint32(qm.size() - pos))
+            return -1;
+        if (tag == 0x42)
+            return length % 8 == 0 ? int(length / 8) : -1;
+        pos += length;
+    }
+    return 0;
+}
+
+// Notes every lookup made in the program's two contexts and lets it go on
+// to the next translator.
+class LookupRecorder : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int) const override
+    {
+        const QString name = QString::fromUtf8(context);
+        if (name == QLatin1String("MainWindow") || name == QLatin1String("About")) {
+            QString key = name + QLatin1Char('|') + QString::fromUtf8(sourceText);
+            if (disambiguation && *disambiguation)
+                key += QLatin1String(" (disambiguated)");
+            lookups.insert(key);
+        }
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+
+    mutable QSet<QString> lookups;
+};
+
+QStringList sorted(const QSet<QString> &set)
+{
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class TestLanguage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void texts_data();
+    void texts();
+    void countWords_data();
+    void countWords();
+    void checkedRowsAreClearedBySwitch();
+    void englishTwiceThenRussian();
+    void failedLoadChangesNothing();
+
+    void translationSource();
+    void compiledTranslation();
+    void everyLookupHasItsMessage();
+
+private:
+    QString text(const QString &name, const QByteArray &property) const;
+    void trigger(const char *action) const;
+
+    QTemporaryDir replayDir;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestLanguage::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(replayDir.isValid());
+    FixtureReplay first;
+    first.version = 9;
+    first.gameName = QStringLiteral("Evening game");
+    QVERIFY(first.writeTo(replayDir.filePath(QStringLiteral("a.rec"))));
+    FixtureReplay second;
+    second.version = 10;
+    second.gameName = QStringLiteral("Night game");
+    QVERIFY(second.writeTo(replayDir.filePath(QStringLiteral("b.rec"))));
+
+    QSettings settings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"));
+    settings.clear();
+    settings.setValue(QStringLiteral("settings/replay_path"), replayDir.path());
+    settings.sync();
+
+    window = std::make_unique<MainWindow>();
+    window->show();
+    window->init();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(MainWindowTestAccess(*window).listWidget()->count(), 2);
+}
+
+void TestLanguage::cleanupTestCase()
+{
+    window.reset();
+    QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell")).clear();
+}
+
+void TestLanguage::cleanup()
+{
+    // Every test starts from the Russian interface.
+    trigger("actionRussian");
+}
+
+void TestLanguage::trigger(const char *action) const
+{
+    QAction *entry = window->findChild<QAction *>(QLatin1String(action));
+    QVERIFY(entry);
+    entry->trigger();
+}
+
+// The text shown by `name` as `property`. Besides the objects of the test
+// access: "caption" is the folder dialog's caption, made when the dialog
+// opens; "status" the status label; "row:R:L" the L-th line (from 0) of
+// row R.
+QString TestLanguage::text(const QString &name, const QByteArray &property) const
+{
+    MainWindowTestAccess access(*window);
+    if (name == QLatin1String("caption"))
+        return access.openFolderCaption();
+    if (name == QLatin1String("status"))
+        return access.statusLabel().text();
+    if (name.startsWith(QLatin1String("row:"))) {
+        static const int lines[] = {ReplayRow::FileNameRole, ReplayRow::GameNameRole, ReplayRow::VersionRole};
+        QListWidgetItem *item = access.listWidget()->item(name.section(QLatin1Char(':'), 1, 1).toInt());
+        return item ? item->data(lines[name.section(QLatin1Char(':'), 2).toInt()]).toString()
+                    : QStringLiteral("<no row %1>").arg(name);
+    }
+    QObject *object = access.object(name);
+    if (!object)
+        return QStringLiteral("<no object %1>").arg(name);
+    const QVariant value = object->property(property.constData());
+    return value.isValid() ? value.toString() : QStringLiteral("<no property %1>").arg(QString::fromLatin1(property));
+}
+
+void TestLanguage::texts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("russian");
+    QTest::addColumn<QString>("english");
+
+    const auto row = [](const char *name, const char *property, const char *russian, const char *english) {
+        QTest::addRow("%s %s", name, property) << QString::fromLatin1(name) << QByteArray(property)
+                                               << QString::fromUtf8(russian) << QString::fromUtf8(english);
+    };
+    // The same in both languages.
+    row("MainWindow", "windowTitle", "Velkaro", "Velkaro");
+    row("menu_2", "title", "?", "?");
+    row("actionRussian", "text", "Русский", "Русский");
+    row("actionEnglish", "text", "English", "English");
+
+    row("action", "text", "Открыть другую директорию", "Open Directory");
+    row("action_2", "text", "Выход", "Exit");
+    row("action_4", "text", "Выбрать все", "Select All");
+    row("action_4", "statusTip", "", "");
+    row("action_5", "text", "Удалить выбранное", "Remove selected");
+    row("action_6", "text", "Отменить выбор", "Cancel selection");
+    row("action_7", "text", "Информация", "Information");
+    row("pushButton_2", "toolTip", "Изменяет имя реплея в игре", "Changes the name of the replay in the game");
+    row("pushButton_2", "text", "Изменить имя в игре", "Change ingame name");
+    row("pushButton_4", "toolTip", "Переименовывает файл реплея на диске в соответствии с его именем в игре",
+        "Renames replay file");
+    row("pushButton_4", "text", "Переименовать файл", "Rename file");
+    // A Latin c in the first "верcии" of the source; a Cyrillic С opening the
+    // translation.
+    row("pushButton", "toolTip", "Конвертирует файл реплея для игры вер" "c" "ии 1.2 в файл для игры версии 1.3",
+        "\u0421onverts replay file for game version 1.2 to file for version 1.3");
+    row("pushButton", "text", "Конвертировать в 1.3", "Convert to 1.3 version");
+    row("checkBox", "text", "Показать 1.2", "Show 1.2");
+    row("checkBox_2", "text", "Показать 1.3", "Show 1.3");
+    row("menu", "title", "Файл", "File");
+    row("menu_3", "title", "Настройки", "Options");
+    row("menu_5", "title", "Выбрать язык", "Select Language");
+    row("menu_4", "title", "Правка", "Edit");
+    row("menu_4", "toolTip", "", "");
+    row("menu_4", "statusTip", "", "");
+
+    row("toolbar:0", "text", "Открыть другую директорию", "Open Directory");
+    row("toolbar:1", "text", "Обновить", "Refresh");
+    row("toolbar:2", "text", "Выбрать все", "Select All");
+    row("toolbar:3", "text", "Отменить выбор", "Cancel selection");
+    row("toolbar:4", "text", "Удалить выбранное", "Remove selected");
+    row("toolbar:5", "text", "", "");
+
+    row("caption", "", "Открыть директорию", "Open Directory");
+
+    // Made by the rescan that follows the switch.
+    row("row:0:0", "", "a.rec", "a.rec");
+    row("row:0:1", "", "В игре: Evening game", "In game: Evening game");
+    row("row:0:2", "", "Версия: 1.2", "Version: 1.2");
+    row("row:1:1", "", "В игре: Night game", "In game: Night game");
+    row("row:1:2", "", "Версия: 1.3", "Version: 1.3");
+    row("status", "", "2 файла", "2 files");
+
+    row("About", "windowTitle", "Информация", "Information");
+    row("About/pushButton", "text", "OK", "OK");
+    row("About/textBrowser", "plainText",
+        "Velkaro\n\nВерсия 1.0\n© 2026 Velkaro\nВсе права защищены.\n\n"
+        "Сайт: velkaro.ostmarch.example\nПочта: velkaro@ostmarch.example",
+        "Velkaro\n\nVersion 1.0\n© 2026 Velkaro\nAll rights reserved.\n\n"
+        "Site: velkaro.ostmarch.example\nE-mail: velkaro@ostmarch.example");
+}
+
+void TestLanguage::texts()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, property);
+    QFETCH(QString, russian);
+    QFETCH(QString, english);
+
+    // The About window follows the switch also while it is open.
+    trigger("action_7");
+    QVERIFY(MainWindowTestAccess(*window).about().isVisible());
+
+    QCOMPARE(text(name, property), russian);
+    trigger("actionEnglish");
+    QCOMPARE(text(name, property), english);
+    trigger("actionRussian");
+    QCOMPARE(text(name, property), russian);
+
+    MainWindowTestAccess(*window).about().close();
+}
+
+void TestLanguage::countWords_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("russian");
+    QTest::addColumn<QString>("english");
+
+    QTest::newRow("1") << 1 << QString::fromUtf8("1 файл") << QStringLiteral("1 file");
+    QTest::newRow("2") << 2 << QString::fromUtf8("2 файла") << QStringLiteral("2 files");
+    QTest::newRow("21") << 21 << QString::fromUtf8("21 файлов") << QStringLiteral("21 files");
+    QTest::newRow("101") << 101 << QString::fromUtf8("101 файл") << QStringLiteral("101 file");
+}
+
+// The status text after a scan: the count and its words, each word looked
+// up at the moment it is shown.
+void TestLanguage::countWords()
+{
+    QFETCH(int, count);
+    QFETCH(QString, russian);
+    QFETCH(QString, english);
+
+    MainWindowTestAccess access(*window);
+    QCOMPARE(QString::number(count) + access.fileCountSuffix(count), russian);
+    trigger("actionEnglish");
+    QCOMPARE(QString::number(count) + access.fileCountSuffix(count), english);
+    trigger("actionRussian");
+    QCOMPARE(QString::number(count) + access.fileCountSuffix(count), russian);
+}
+
+void TestLanguage::checkedRowsAreClearedBySwitch()
+{
+    QListWidget *list = MainWindowTestAccess(*window).listWidget();
+    const auto checkedRows = [list] {
+        int checked = 0;
+        for (int i = 0; i < list->count(); ++i)
+            checked += list->item(i)->checkState() == Qt::Checked;
+        return checked;
+    };
+    for (const char *language : {"actionEnglish", "actionRussian"}) {
+        trigger("action_4");
+        QCOMPARE(checkedRows(), 2);
+        trigger(language);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(checkedRows(), 0);
+    }
+}
+
+void TestLanguage::englishTwiceThenRussian()
+{
+    trigger("actionEnglish");
+    trigger("actionEnglish");
+    QCOMPARE(text(QStringLiteral("menu"), "title"), QStringLiteral("File"));
+    trigger("actionRussian");
+    QCOMPARE(text(QStringLiteral("menu"), "title"), QString::fromUtf8("Файл"));
+    QCOMPARE(QCoreApplication::translate("MainWindow", "Файл"), QString::fromUtf8("Файл"));
+}
+
+void TestLanguage::failedLoadChangesNothing()
+{
+    QListWidget *list = MainWindowTestAccess(*window).listWidget();
+    list->item(0)->setCheckState(Qt::Checked);
+
+    // Without the built-in collection the translation cannot be loaded.
+    Q_CLEANUP_RESOURCE(velkaro);
+    const bool missing = !QFile::exists(translationPath);
+    trigger("actionEnglish");
+    Q_INIT_RESOURCE(velkaro);
+    QVERIFY(missing);
+
+    QCOMPARE(text(QStringLiteral("menu"), "title"), QString::fromUtf8("Файл"));
+    QCOMPARE(text(QStringLiteral("toolbar:1"), "text"), QString::fromUtf8("Обновить"));
+    QCOMPARE(text(QStringLiteral("About"), "windowTitle"), QString::fromUtf8("Информация"));
+    QCOMPARE(QCoreApplication::translate("MainWindow", "Файл"), QString::fromUtf8("Файл"));
+    // No rescan either: the row is still checked.
+    QCOMPARE(list->item(0)->checkState(), Qt::Checked);
+    list->item(0)->setCheckState(Qt::Unchecked);
+}
+
+// The source holds the 36 messages: 32 with an English text, and the four
+// shown as their source in both languages, marked unfinished so that they
+// stay out of the compiled file.
+void TestLanguage::translationSource()
+{
+    const QList<TsMessage> messages = readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts"));
+    QCOMPARE(messages.size(), 36);
+
+    QSet<QString> keys;
+    QStringList untranslated;
+    for (const TsMessage &message : messages) {
+        QVERIFY2(message.context == QLatin1String("MainWindow") || message.context == QLatin1String("About"),
+                 qPrintable(message.context));
+        QVERIFY2(!message.disambiguated, qPrintable(message.source));
+        keys.insert(message.context + QLatin1Char('|') + message.source);
+        if (message.unfinished) {
+            QVERIFY2(message.translation.isEmpty(), qPrintable(message.source));
+            untranslated << message.source;
+        } else {
+            QVERIFY2(!message.translation.isEmpty(), qPrintable(message.source));
+        }
+    }
+    QCOMPARE(keys.size(), messages.size());
+    untranslated.sort();
+    QCOMPARE(untranslated, (QStringList{QStringLiteral("?"), QStringLiteral("English"), QStringLiteral("Velkaro"),
+                                        QString::fromUtf8("Русский")}));
+}
+
+void TestLanguage::compiledTranslation()
+{
+    QFile qm(translationPath);
+    QVERIFY(qm.open(QIODevice::ReadOnly));
+    QCOMPARE(qmMessageCount(qm.readAll()), 32);
+
+    QTranslator translator;
+    QVERIFY(translator.load(translationPath));
+    const QList<TsMessage> messages = readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts"));
+    QVERIFY(!messages.isEmpty());
+    for (const TsMessage &message : messages) {
+        const QByteArray context = message.context.toUtf8();
+        const QByteArray source = message.source.toUtf8();
+        QCOMPARE(translator.translate(context.constData(), source.constData()),
+                 message.unfinished ? QString() : message.translation);
+    }
+}
+
+
+// Runs every path that shows a text and compares what the code looks up
+// with the messages of the translation source, both ways: a lookup with no
+// message stays Russian in English, a message with no lookup is dead.
+void TestLanguage::everyLookupHasItsMessage()
+{
+    QTemporaryDir operationDir;
+    QVERIFY(operationDir.isValid());
+    FixtureReplay replay;
+    replay.version = 9;
+    QVERIFY(replay.writeTo(operationDir.filePath(QStringLiteral("old.rec"))));
+
+    MainWindowTestAccess access(*window);
+    const QString folder = access.replayPath();
+    access.replayPath() = operationDir.path();
+
+    LookupRecorder recorder;
+    QCoreApplication::installTranslator(&recorder);
+    const auto click = [this](const char *button) {
+        window->findChild<QAbstractButton *>(QLatin1String(button))->click();
+    };
+    trigger("actionRussian"); // form, About window, rows, status of the scan
+    for (int count : {1, 2, 5})
+        access.fileCountSuffix(count);
+    access.openFolderCaption();
+    trigger("action_4");
+    click("pushButton_2"); // in-game name
+    trigger("action_4");
+    click("pushButton_4"); // file name
+    trigger("action_4");
+    click("pushButton"); // conversion; the removal shows no text of its own
+    QCoreApplication::removeTranslator(&recorder);
+
+    access.replayPath() = folder;
+    trigger("actionRussian");
+
+    QSet<QString> messages;
+    for (const TsMessage &message : readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts")))
+        messages.insert(message.context + QLatin1Char('|') + message.source);
+    QVERIFY(!messages.isEmpty());
+    const QStringList withoutMessage = sorted(recorder.lookups - messages);
+    QVERIFY2(withoutMessage.isEmpty(), qPrintable(QStringLiteral("looked up, no message: ") + withoutMessage.join(QStringLiteral(", "))));
+    const QStringList unused = sorted(messages - recorder.lookups);
+    QVERIFY2(unused.isEmpty(), qPrintable(QStringLiteral("never looked up: ") + unused.join(QStringLiteral(", "))));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    TestLanguage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_language.moc"
