@@ -46,15 +46,15 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>?</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">?</translation>
     </message>
     <message>
         <source>English</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">English</translation>
     </message>
     <message>
         <source>Velkaro</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Velkaro</translation>
     </message>
     <message>
         <source>В игре: </source>
@@ -150,7 +150,7 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>Русский</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Русский</translation>
     </message>
     <message>
         <source>Сканирование папки с реплеями</source>

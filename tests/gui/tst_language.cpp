@@ -388,8 +388,9 @@ void TestLanguage::failedLoadChangesNothing()
 }
 
 // The source holds the 36 messages: 32 with an English text, and the four
-// shown as their source in both languages, marked unfinished so that they
-// stay out of the compiled file.
+// shown as their source in both languages, marked unfinished and carrying
+// their source text, so that the compiled file holds all 36 and they read
+// the same in English.
 void TestLanguage::translationSource()
 {
     const QList<TsMessage> messages = readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts"));
@@ -403,7 +404,7 @@ void TestLanguage::translationSource()
         QVERIFY2(!message.disambiguated, qPrintable(message.source));
         keys.insert(message.context + QLatin1Char('|') + message.source);
         if (message.unfinished) {
-            QVERIFY2(message.translation.isEmpty(), qPrintable(message.source));
+            QCOMPARE(message.translation, message.source);
             untranslated << message.source;
         } else {
             QVERIFY2(!message.translation.isEmpty(), qPrintable(message.source));
@@ -419,7 +420,7 @@ void TestLanguage::compiledTranslation()
 {
     QFile qm(translationPath);
     QVERIFY(qm.open(QIODevice::ReadOnly));
-    QCOMPARE(qmMessageCount(qm.readAll()), 32);
+    QCOMPARE(qmMessageCount(qm.readAll()), 36);
 
     QTranslator translator;
     QVERIFY(translator.load(translationPath));
@@ -428,8 +429,7 @@ void TestLanguage::compiledTranslation()
     for (const TsMessage &message : messages) {
         const QByteArray context = message.context.toUtf8();
         const QByteArray source = message.source.toUtf8();
-        QCOMPARE(translator.translate(context.constData(), source.constData()),
-                 message.unfinished ? QString() : message.translation);
+        QCOMPARE(translator.translate(context.constData(), source.constData()), message.translation);
     }
 }
 
