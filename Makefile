@@ -1,10 +1,29 @@
 # Everything runs through CMake; this file only adds the system packages
 # and the two everyday entry points: `make run` and `make test`.
+#
+# `make test` runs, in this order, stopping at the first failure:
+#   1. the whole suite under AddressSanitizer, UndefinedBehaviorSanitizer and
+#      LeakSanitizer (build dir $(SANITIZE_DIR));
+#   2. every fuzz target for $(FUZZ_SECONDS) seconds from its committed corpus
+#      (clang, build dir $(FUZZ_DIR));
+#   3. the whole suite as it ships ($(BUILD_DIR)); its summary is the last line.
+# `make test-plain`, `make test-sanitize` and `make test-fuzz` run one step.
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test clean
+# Any sanitizer finding fails the test that made it. Qt and the system
+# libraries keep a few allocations for the life of the process; those are
+# listed in tests/lsan.supp, everything else that leaks is reported.
+SANITIZER_ENV = \
+    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all deps configure build run test test-plain test-sanitize test-fuzz clean
 
 all: build
 
@@ -27,7 +46,26 @@ run: build
 	$(BUILD_DIR)/bin/velkaro
 
 test: build
+	@$(MAKE) --no-print-directory test-sanitize
+	@$(MAKE) --no-print-directory test-fuzz
+	@$(MAKE) --no-print-directory test-plain
+
+test-plain: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+test-sanitize: deps
+	@test -f $(SANITIZE_DIR)/CMakeCache.txt || \
+	    cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	        -DVELKARO_SANITIZE=address,undefined -DVELKARO_BUILD_BENCH=OFF
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	    -DCMAKE_CXX_COMPILER=clang++ -DVELKARO_FUZZ=ON -DVELKARO_BUILD_BENCH=OFF \
+	    -DVELKARO_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target velkaro_fuzz_targets
+	@cd $(FUZZ_DIR) && ctest --output-on-failure -L fuzz -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

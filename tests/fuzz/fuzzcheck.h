@@ -1,19 +1,21 @@
 #ifndef VELKARO_FUZZCHECK_H
 #define VELKARO_FUZZCHECK_H
 
-#include <QtGlobal>
+#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
 
-// A broken expectation inside a fuzz target: print it and abort, so that
-// libFuzzer keeps the input as a crash.
-#define FUZZ_CHECK(condition)                                                                  \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                      \
-        }                                                                                      \
+// A broken expectation inside a fuzz target (a non-empty text from one of the
+// fixture/invariants.h checks): print it and abort, so that libFuzzer keeps
+// the input as a crash.
+#define FUZZ_REPORT(failure)                                                                 \
+    do {                                                                                     \
+        const QString velkaroFailure = (failure);                                            \
+        if (!velkaroFailure.isEmpty()) {                                                     \
+            std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, qPrintable(velkaroFailure)); \
+            std::abort();                                                                    \
+        }                                                                                    \
     } while (false)
 
 // The parser writes diagnostics for damaged files; a fuzzer feeds it little
