@@ -210,17 +210,37 @@ int ReplayParser::parse(QDataStream &stream, const QString &path)
     r.playerChunkPositions.append(int(in.pos()));
     qint32 chunkSize = in.int32();
 
+    // The players' texts never share bytes. In a damaged file the player
+    // chunks can overlap (a small chunk size, a long name), and each name
+    // could then run over all the chunks behind it: a few megabytes would
+    // make gigabytes of names. A text that starts inside one already taken is
+    // stepped over and left empty, so all of them together are never longer
+    // than the file.
+    qint64 textsEnd = 0;
+
     for (qint32 k = 1; k < bound; ++k) {
         const qint64 g = r.playerChunkPositions.at(k - 1);
         auto *player = new PlayerInfo;
         r.players.append(player);
         in.seek(g + 28);
-        player->name = in.utf16(in.int32());
+        const qint32 nameUnits = in.int32();
+        if (nameUnits > 0 && in.pos() >= textsEnd && in.fits(nameUnits, 2)) {
+            player->name = in.utf16(nameUnits);
+            textsEnd = in.pos();
+        } else {
+            in.skip(2 * qint64(nameUnits));
+        }
         player->slotType = in.int32();
         // Teams count from 1; the stored value counts from 0 (and wraps
         // rather than overflows when a damaged file stores the largest int).
         player->team = int(quint32(in.int32()) + 1u);
-        player->race = in.text(in.int32());
+        const qint32 raceLength = in.int32();
+        if (raceLength > 0 && in.pos() >= textsEnd && in.fits(raceLength)) {
+            player->race = in.text(raceLength);
+            textsEnd = in.pos();
+        } else {
+            in.skip(raceLength);
+        }
 
         in.seek(chunkEnd(g, chunkSize));
         if (!in.tag("FOLDGPLY"))
