@@ -8,5 +8,6 @@
 int parseBench(const QStringList &args);
 int scanBench(const QStringList &args);
 int convertBench(const QStringList &args);
+int hostileBench(const QStringList &args);
 
 #endif

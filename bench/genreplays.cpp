@@ -1,4 +1,4 @@
-// velkaro-gen-replays DIR COUNT [mixed|small|large|eight [SEED]]
+// velkaro-gen-replays DIR COUNT [mixed|small|large|eight|hostile [SEED]]
 // Fills DIR with COUNT synthetic replays for the benchmarks, with heads like
 // the game writes them (versions 9 and 10, two to eight players, real race
 // and map identifiers). KIND sets the size of the rest:
@@ -11,11 +11,14 @@
 //   eight            version 9 with eight players, about 2 MB written out in
 //                    full: player chunks of 150 KB and a 0.8 MB recorded game
 //                    (what the conversion benchmark converts)
+//   hostile          the folder of traps of the tests (fixture/hostilefolder.h)
+//                    with COUNT files that the parser rejects; DIR must be empty
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTextStream>
 
+#include "fixture/hostilefolder.h"
 #include "fixture/replaybuilder.h"
 
 namespace {
@@ -88,8 +91,9 @@ int main(int argc, char **argv)
                     : kindName == QLatin1String("large") ? Kind::Large
                     : kindName == QLatin1String("eight") ? Kind::Eight
                                                          : Kind::Mixed;
-    if (!countOk || count < 1 || (kind == Kind::Mixed && kindName != QLatin1String("mixed"))) {
-        err << "usage: velkaro-gen-replays DIR COUNT [mixed|small|large|eight [SEED]]\n";
+    const bool known = kind != Kind::Mixed || kindName == QLatin1String("mixed") || kindName == QLatin1String("hostile");
+    if (!countOk || count < 1 || !known) {
+        err << "usage: velkaro-gen-replays DIR COUNT [mixed|small|large|eight|hostile [SEED]]\n";
         return 2;
     }
     const quint32 seed = args.size() > 4 ? args.at(4).toUInt() : 1;
@@ -97,6 +101,14 @@ int main(int argc, char **argv)
     if (!dir.mkpath(QStringLiteral("."))) {
         err << "cannot create " << dir.path() << '\n';
         return 1;
+    }
+    if (kindName == QLatin1String("hostile")) {
+        HostileFolder folder;
+        if (!folder.create(dir.path(), count)) {
+            err << "cannot make " << folder.error << '\n';
+            return 1;
+        }
+        return 0;
     }
     QRandomGenerator random(seed);
     for (int i = 0; i < count; ++i) {

@@ -32,6 +32,10 @@ const Command commands[] = {
       "converts copies of the version 1.2 replay FILE to 1.3, against plain copies of it\n"
       "      (QFile::copy, read + write, read + QSaveFile write); medians",
       convertBench, false },
+    { "hostile", "DIR",
+      "reads every entry of DIR with the scan's reading rules (pipes, devices and links\n"
+      "      included); time, outcomes, bytes read, memory. DIR from velkaro-gen-replays DIR N hostile",
+      hostileBench, false },
 };
 
 int usage()
