@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QListWidget>
 #include <QSettings>
@@ -55,8 +56,10 @@ int parseAll(const QString &folder, const QStringList &names)
     int accepted = 0;
     for (const QString &name : names) {
         const QString path = ReplayFolder::entryPath(folder, name);
+        // Regular files only: opening a pipe named "x.rec" would wait for a
+        // writer for good.
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             continue;
         QDataStream stream(&file);
         accepted += parser.parse(stream, path) == ReplayParser::Ok;
