@@ -184,7 +184,20 @@ OperationResult ReplayParser::convert(const ReplayInfo &record)
             result.error = QStringLiteral("player chunk %1: data of %2 bytes does not fit").arg(k + 1).arg(dataSize);
             return result;
         }
-        points.append(dataEnd - insertBeforeEnd);
+        // The player's own fields (name, slot type, team, race) stand before
+        // the insertion point in every replay of the game; where they reach
+        // into the last 44 bytes, the zero bytes would land in them.
+        const qint64 point = dataEnd - insertBeforeEnd;
+        const qint64 nameUnits = holds(bytes, g + 28, 4) ? field(bytes, g + 28) : -1;
+        const qint64 raceLengthPos = g + 40 + 2 * nameUnits;
+        const qint64 raceLength = nameUnits >= 0 && holds(bytes, raceLengthPos, 4) ? field(bytes, raceLengthPos) : -1;
+        if (raceLength < 0 || raceLengthPos + 4 + raceLength > point) {
+            result.status = OperationResult::BadPlayerChunk;
+            result.error = QStringLiteral("player chunk %1: the player's fields reach into the last %2 bytes of its data")
+                               .arg(k + 1).arg(insertBeforeEnd);
+            return result;
+        }
+        points.append(point);
     }
 
     // One pass: the bytes between the points, 12 zero bytes at each.

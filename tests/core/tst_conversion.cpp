@@ -70,13 +70,14 @@ void TestConversion::convert_data()
     noneRead.bound = 1;
     QTest::newRow("bound 1, no player read") << noneRead << 1;
 
-    // The smallest data with room for the insertion; the chunk is only
-    // recorded, not read as a player, as the insertion lands in its fields.
+    // The smallest data with room for the insertion behind the player's
+    // fields: they end exactly 44 bytes before the end. The chunk is only
+    // recorded, not read as a player.
     FixtureReplay exact = versionNine();
     exact.bound = 2;
     exact.players[1] = FixturePlayer(QStringLiteral("A"), QStringLiteral("ork_race"), 2, 1);
-    exact.players[1].dataTail = 44 - (16 + 2 + 8);
-    QTest::newRow("recorded chunk with data of exactly 44 bytes") << exact << 2;
+    exact.players[1].dataTail = 44;
+    QTest::newRow("recorded chunk with fields ending 44 bytes before its end") << exact << 2;
 
     FixtureReplay eight = versionNine();
     eight.players.clear();
@@ -148,6 +149,14 @@ void TestConversion::leftWhole_data()
     small.players[1] = FixturePlayer(QStringLiteral("A"), QStringLiteral("ork_race"), 2, 1);
     small.players[1].dataTail = 43 - (16 + 2 + 8);
     QTest::newRow("second player's data of 43 bytes") << small.build() << int(OperationResult::BadPlayerChunk);
+
+    // The insertion would land in the player's race: the converted replay
+    // would name another race, slot and team.
+    FixtureReplay intoFields = versionNine();
+    intoFields.players[1].dataTail = 40;
+    QTest::newRow("second player's race in the last 44 bytes") << intoFields.build() << int(OperationResult::BadPlayerChunk);
+    intoFields.bound = 2;
+    QTest::newRow("recorded chunk's race in the last 44 bytes") << intoFields.build() << int(OperationResult::BadPlayerChunk);
 
     FixtureLayout l;
     QByteArray oversized = versionNine().build(&l);

@@ -4,12 +4,14 @@
 // sanitizer builds guard them too; each fault found has a readable case here.
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "fixture/invariants.h"
 #include "fixture/messagelog.h"
 #include "fixture/parsebytes.h"
 #include "fixture/replaybuilder.h"
+#include "fixture/replayfiles.h"
 
 namespace {
 
@@ -27,12 +29,6 @@ void addInputs(const QString &target)
         }
     }
     QVERIFY2(rows > 0, qPrintable(QStringLiteral("no inputs for ") + target));
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // `count` player chunks, each naming its player with a text that runs over
@@ -75,13 +71,15 @@ private slots:
     void parse_data() { addInputs(QStringLiteral("parse")); }
     void parse();
     void overlappingPlayerChunks();
+    void edit_data() { addInputs(QStringLiteral("edit")); }
+    void edit();
 };
 
 void TestFuzzFindings::parse()
 {
     QFETCH(QString, path);
     MessageLog quiet;
-    const QString failure = parseInvariants(contents(path));
+    const QString failure = parseInvariants(fileBytes(path));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
@@ -103,6 +101,16 @@ void TestFuzzFindings::overlappingPlayerChunks()
     for (int k = 1; k < count; ++k)
         QCOMPARE(p.info->players.at(k)->name, QString());
     const QString failure = parseInvariants(bytes);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void TestFuzzFindings::edit()
+{
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MessageLog quiet;
+    const QString failure = editInvariants(fileBytes(path), dir.path());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
