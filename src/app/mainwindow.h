@@ -83,6 +83,9 @@ private:
     QIcon mapIcon(const QString &mapName);
     QHash<QString, QIcon> mapIcons;
     quint64 scanGeneration = 0;
+    // The folder whose leftovers of interrupted edits the scan last cleared:
+    // once for each folder the window shows is enough.
+    QString clearedFolder;
 
     friend class MainWindowTestAccess;
 };

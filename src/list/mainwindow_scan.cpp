@@ -8,6 +8,7 @@
 #include <QProgressBar>
 
 #include "list/replayfolder.h"
+#include "operations/replaywriter.h"
 #include "replay/replayinfo.h"
 #include "ui_mainwindow.h"
 
@@ -33,6 +34,13 @@ void MainWindow::scanReplays()
     ui->listWidget->clear();
     mapIcons.clear();
 
+    // What edits cut short (a program killed, the power gone) left beside
+    // the replays a while ago. They come from runs that have ended, so one
+    // look when the window turns to a folder is enough.
+    if (clearedFolder != replayPath) {
+        ReplayWriter::removeLeftovers(replayPath);
+        clearedFolder = replayPath;
+    }
     const ReplayFolder::VersionFilter filter{ ui->checkBox->isChecked(), ui->checkBox_2->isChecked() };
     const QStringList names = ReplayFolder::entries(replayPath);
     statusLabel.setText(tr("Сканирование папки с реплеями"));

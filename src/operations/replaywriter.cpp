@@ -1,14 +1,31 @@
 #include "operations/replaywriter.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 // Replays are a few megabytes; a file far beyond that is not one, and is not
 // taken into memory.
 constexpr qint64 sizeLimit = qint64(256) << 20;
+
+// ".x.rec.velkaro-new", and QSaveFile's temporary files for it: that name
+// and a dot and six letters or digits.
+const QLatin1String stagingMark(".velkaro-new");
+
+const QRegularExpression &leftoverPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.velkaro-new(\\.[A-Za-z0-9]{6})?$"));
+    return pattern;
+}
 
 } // namespace
 
@@ -61,8 +78,9 @@ bool read(const QString &path, QByteArray *bytes, QString *error)
 
 bool replace(const QString &path, const QByteArray &bytes, QString *error)
 {
-    // QSaveFile puts a new file in the old one's place, which the folder's
-    // permissions allow even when the file itself is read-only: ask first.
+    // The new content takes the old one's place by a rename, which the
+    // folder's permissions allow even when the file itself is read-only: ask
+    // first.
     const QFileInfo info(path);
     if (!info.isFile()) {
         *error = QStringLiteral("the file is gone");
@@ -72,11 +90,20 @@ bool replace(const QString &path, const QByteArray &bytes, QString *error)
         *error = QStringLiteral("the file is read-only");
         return false;
     }
+    // A link to a replay stays a link; the replay it leads to is rewritten.
+    const QString target = info.canonicalFilePath();
+    const QString staged = stagingPath(target);
+    // What an earlier rewrite of this replay left when it was cut short
+    // after the new content was complete. (Cut short while writing, it
+    // leaves a temporary file only where the system cannot make nameless
+    // ones; the scan clears those.)
+    QFile::remove(staged);
 
-    // The new content goes to a temporary file in the same folder, which
-    // takes the original's permissions and replaces it on commit; on any
-    // failure the temporary file is removed and the original stays.
-    QSaveFile file(path);
+    // The complete new content goes to the staging file, which QSaveFile
+    // writes all or nothing (on any failure its temporary file is removed);
+    // it gets the original's permissions, then takes the original's place in
+    // one rename, which replaces the original.
+    QSaveFile file(staged);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
@@ -91,7 +118,43 @@ bool replace(const QString &path, const QByteArray &bytes, QString *error)
         *error = file.errorString();
         return false;
     }
-    return true;
+    std::error_code failure;
+    if (!QFile::setPermissions(staged, info.permissions())) {
+        *error = QStringLiteral("cannot give the new content the replay's permissions");
+    } else {
+        std::filesystem::rename(QFileInfo(staged).filesystemFilePath(), QFileInfo(target).filesystemFilePath(), failure);
+        if (!failure)
+            return true;
+        *error = QString::fromStdString(failure.message());
+    }
+    QFile::remove(staged);
+    return false;
+}
+
+QString stagingPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + stagingMark);
+}
+
+bool isLeftoverName(const QString &fileName)
+{
+    return leftoverPattern().match(fileName).hasMatch();
+}
+
+int removeLeftovers(const QString &folder, int minimumAgeSeconds)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minimumAgeSeconds);
+    int removed = 0;
+    QDirIterator entries(folder, { QStringLiteral(".*") + stagingMark + QLatin1Char('*') },
+                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        if (isLeftoverName(entry.fileName()) && entry.lastModified() < before && QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace ReplayWriter

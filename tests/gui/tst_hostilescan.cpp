@@ -1,6 +1,7 @@
-// The window's scan on a folder of traps (fixture/hostilefolder.h): it ends,
-// lists just the replays, never blocks on the pipe, and reads no more than
-// the head of any file.
+// The window's scan on folders it did not make: on a folder of traps
+// (fixture/hostilefolder.h) it ends, lists just the replays, never blocks on
+// the pipe, and reads no more than the head of any file; and it clears away
+// what edits cut short left behind, and nothing of the user's.
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -10,10 +11,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #include "fixture/hostilefolder.h"
 #include "fixture/messagelog.h"
 #include "fixture/watchdog.h"
+#include "fixture/replaybuilder.h"
+#include "fixture/replayfiles.h"
 #include "mainwindowtestaccess.h"
+#include "operations/replaywriter.h"
 #include "replay/replayinfo.h"
 
 namespace {
@@ -41,8 +47,12 @@ class TestHostileScan : public QObject
 private slots:
     void initTestCase();
     void scanGetsThrough();
+    void leftoversOfInterruptedEdits();
 
 private:
+    // The window on `folder`, after its first scan.
+    std::unique_ptr<MainWindow> openWindow(const QString &folder);
+
     QTemporaryDir home;
     QTemporaryDir dir;
     HostileFolder folder;
@@ -59,17 +69,22 @@ void TestHostileScan::initTestCase()
         qInfo("running with the right to read any file (root): the replay without read permission is listed");
 }
 
+std::unique_ptr<MainWindow> TestHostileScan::openWindow(const QString &folder)
+{
+    QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"))
+        .setValue(QStringLiteral("settings/replay_path"), folder);
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    window->init(); // the first scan
+    return window;
+}
+
 void TestHostileScan::scanGetsThrough()
 {
     Watchdog watchdog(300, "the window's scan of the hostile folder");
     MessageLog log;
-    QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"))
-        .setValue(QStringLiteral("settings/replay_path"), dir.path());
-    MainWindow window;
-    window.show();
-    window.init(); // the first scan
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    MainWindowTestAccess access(window);
+    const auto window = openWindow(dir.path());
+    MainWindowTestAccess access(*window);
 
     // Once more, now that the window has loaded what it needs (fonts,
     // pictures), to count what the scan itself reads.
@@ -98,6 +113,50 @@ void TestHostileScan::scanGetsThrough()
     }
     const qint64 allowed = sizes + 4 * 1024 * 1024;
     QVERIFY2(read <= allowed, qPrintable(QStringLiteral("read %1 bytes, expected at most %2").arg(read).arg(allowed)));
+}
+
+// An edit writes the new content of "x.rec" to ".x.rec.velkaro-new" first
+// (by way of a temporary file of that name and six more characters). When it
+// is cut short, those stay; the scan removes them once they are a few
+// minutes old, and no file that merely looks like one.
+void TestHostileScan::leftoversOfInterruptedEdits()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString replay = folder.filePath(QStringLiteral("x.rec"));
+    QVERIFY(FixtureReplay().writeTo(replay));
+    const QString staged = QFileInfo(ReplayWriter::stagingPath(replay)).fileName();
+    QCOMPARE(staged, QStringLiteral(".x.rec.velkaro-new"));
+    const QStringList leftovers = { staged, staged + QStringLiteral(".a1B2c3") };
+    // Names of the user's, however close to the writer's.
+    const QStringList users = { QStringLiteral("x.rec.backup"), QStringLiteral("x.rec.a1B2c3"), QStringLiteral(".x.rec"),
+                                QStringLiteral("x.rec.velkaro-new"), staged + QStringLiteral(".old"),
+                                staged + QStringLiteral(".a1B2c3d"), QStringLiteral("velkaro-new") };
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &name : leftovers + users) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("x"), qint64(1));
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    // Written a moment ago: it may belong to an edit under way elsewhere.
+    const QString recent = QStringLiteral(".y.rec.velkaro-new");
+    QVERIFY(writeBytes(folder.filePath(recent), "x"));
+
+    for (const QString &name : leftovers)
+        QVERIFY2(ReplayWriter::isLeftoverName(name), qPrintable(name));
+    for (const QString &name : users)
+        QVERIFY2(!ReplayWriter::isLeftoverName(name), qPrintable(name));
+    const QByteArray before = fileBytes(replay);
+
+    const auto window = openWindow(folder.path());
+    QStringList expected = users;
+    expected << recent << QStringLiteral("x.rec");
+    expected.sort();
+    QCOMPARE(folderListing(folder.path()), expected);
+    QCOMPARE(fileBytes(replay), before);
+    QCOMPARE(MainWindowTestAccess(*window).replays().size(), 1);
 }
 
 QTEST_MAIN(TestHostileScan)
