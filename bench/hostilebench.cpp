@@ -6,6 +6,7 @@
 // Made for the folder of traps from `velkaro-gen-replays DIR COUNT hostile`.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTextStream>
 
 #include <memory>
@@ -51,7 +52,7 @@ int hostileBench(const QStringList &args)
     ReplayParser parser;
     const QStringList names = ReplayFolder::entries(folder);
     const qint64 listNs = timer.nsecsElapsed();
-    int outcomes[3] = {};
+    QHash<int, int> outcomes; // by ReplayFolder::Entry::Outcome
     for (const QString &name : names) {
         const ReplayFolder::Entry entry = ReplayFolder::read(parser, folder, name);
         std::unique_ptr<ReplayInfo> info(entry.info);
@@ -61,13 +62,13 @@ int hostileBench(const QStringList &args)
     const qint64 readAfter = procValue("/proc/self/io", "rchar");
     const qint64 peak = procValue("/proc/self/status", "VmHWM");
 
-    out << "entries " << names.size() << ": " << outcomes[ReplayFolder::Entry::Accepted] << " listed, "
-        << outcomes[ReplayFolder::Entry::Rejected] << " rejected, "
-        << outcomes[ReplayFolder::Entry::Unreadable] << " not opened\n";
+    out << "entries " << names.size() << ": " << outcomes.value(ReplayFolder::Entry::Accepted) << " listed, "
+        << outcomes.value(ReplayFolder::Entry::Rejected) << " rejected, "
+        << outcomes.value(ReplayFolder::Entry::Unreadable) << " not opened\n";
     out << "listing " << listNs / 1000000.0 << " ms, reading " << (totalNs - listNs) / 1000000.0 << " ms\n";
-    out << "{\"entries\":" << names.size() << ",\"listed\":" << outcomes[ReplayFolder::Entry::Accepted]
-        << ",\"rejected\":" << outcomes[ReplayFolder::Entry::Rejected]
-        << ",\"not_opened\":" << outcomes[ReplayFolder::Entry::Unreadable]
+    out << "{\"entries\":" << names.size() << ",\"listed\":" << outcomes.value(ReplayFolder::Entry::Accepted)
+        << ",\"rejected\":" << outcomes.value(ReplayFolder::Entry::Rejected)
+        << ",\"not_opened\":" << outcomes.value(ReplayFolder::Entry::Unreadable)
         << ",\"ms\":" << totalNs / 1000000
         << ",\"bytes_read\":" << (readBefore >= 0 ? readAfter - readBefore : -1)
         << ",\"rss_before_kib\":" << rssBefore << ",\"rss_peak_kib\":" << peak << "}\n";

@@ -78,6 +78,8 @@ void TestHostileFolder::everyEntryHasItsOutcome()
             QVERIFY(entry.code > 0);
             ++rejected;
             break;
+        case ReplayFolder::Entry::Hidden:
+            QFAIL("no version is hidden here");
         case ReplayFolder::Entry::Unreadable:
             QVERIFY2(folder.notFiles.contains(name) || name == folder.unreadable, qPrintable(name));
             QVERIFY(!entry.reason.isEmpty());
