@@ -15,25 +15,6 @@
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
 
-namespace {
-
-// Bytes this process has read through read() and friends so far, or -1
-// where the system does not tell.
-qint64 bytesReadSoFar()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = io.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
-}
-
-} // namespace
-
 class TestHostileFolder : public QObject
 {
     Q_OBJECT

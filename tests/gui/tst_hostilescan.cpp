@@ -22,24 +22,6 @@
 #include "operations/replaywriter.h"
 #include "replay/replayinfo.h"
 
-namespace {
-
-// Bytes this process has read through read() and friends so far, or -1
-// where the system does not tell.
-qint64 bytesReadSoFar()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
-}
-
-} // namespace
-
 class TestHostileScan : public QObject
 {
     Q_OBJECT
