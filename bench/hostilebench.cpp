@@ -53,10 +53,20 @@ int hostileBench(const QStringList &args)
     const QStringList names = ReplayFolder::entries(folder);
     const qint64 listNs = timer.nsecsElapsed();
     QHash<int, int> outcomes; // by ReplayFolder::Entry::Outcome
+    // The entry that took longest (among the traps, the file of millions of
+    // player chunks or the 1 GiB one).
+    QString slowest;
+    qint64 slowestNs = -1;
     for (const QString &name : names) {
+        const qint64 startNs = timer.nsecsElapsed();
         const ReplayFolder::Entry entry = ReplayFolder::read(parser, folder, name);
         std::unique_ptr<ReplayInfo> info(entry.info);
         ++outcomes[entry.outcome];
+        const qint64 ns = timer.nsecsElapsed() - startNs;
+        if (ns > slowestNs) {
+            slowestNs = ns;
+            slowest = name;
+        }
     }
     const qint64 totalNs = timer.nsecsElapsed();
     const qint64 readAfter = procValue("/proc/self/io", "rchar");
@@ -66,11 +76,13 @@ int hostileBench(const QStringList &args)
         << outcomes.value(ReplayFolder::Entry::Rejected) << " rejected, "
         << outcomes.value(ReplayFolder::Entry::Unreadable) << " not opened\n";
     out << "listing " << listNs / 1000000.0 << " ms, reading " << (totalNs - listNs) / 1000000.0 << " ms\n";
+    out << "slowest entry " << slowest << ": " << slowestNs / 1000000.0 << " ms\n";
     out << "{\"entries\":" << names.size() << ",\"listed\":" << outcomes.value(ReplayFolder::Entry::Accepted)
         << ",\"rejected\":" << outcomes.value(ReplayFolder::Entry::Rejected)
         << ",\"not_opened\":" << outcomes.value(ReplayFolder::Entry::Unreadable)
         << ",\"ms\":" << totalNs / 1000000
         << ",\"bytes_read\":" << (readBefore >= 0 ? readAfter - readBefore : -1)
-        << ",\"rss_before_kib\":" << rssBefore << ",\"rss_peak_kib\":" << peak << "}\n";
+        << ",\"rss_before_kib\":" << rssBefore << ",\"rss_peak_kib\":" << peak
+        << ",\"slowest_ms\":" << slowestNs / 1000000.0 << "}\n";
     return 0;
 }

@@ -135,6 +135,8 @@ QString CommandLine::usage()
         "  --json         one JSON object in UTF-8:\n"
         "                 list: {\"folder\", \"replays\": [...], \"rejected\": [...]}\n"
         "                 show: {\"replays\": [...], \"rejected\": [...]}\n"
+        "  --             ends the options: every argument after it is a FILE or\n"
+        "                 FOLDER, also one that begins with \"-\"\n"
         "\n"
         "Only files that read as replays are changed. Each file gets one line: what\n"
         "was done, or why nothing was; a file that cannot be read or changed gets\n"

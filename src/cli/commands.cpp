@@ -128,6 +128,10 @@ QString act(CommandLine::Command command, bool permanent, ReplayParser &parser, 
         const QString target = newReplayFilePath(QFileInfo(replay.filePath).path(), replay.fileName,
                                                  replay.gameName, replay.playerCount);
         const QString targetName = QFileInfo(target).fileName();
+        if (target.isEmpty()) {
+            result.status = OperationResult::BadPlayerCount;
+            return QStringLiteral("player count %1 is not 1 to 8").arg(replay.playerCount);
+        }
         if (target == replay.filePath) {
             result.status = OperationResult::Unchanged;
             return QStringLiteral("already named after its in-game name");
@@ -173,6 +177,7 @@ int operate(const CommandLine &line, Console &console)
             break;
         case OperationResult::Unchanged:
         case OperationResult::TargetExists:
+        case OperationResult::BadPlayerCount:
             console.out(argument + QStringLiteral(": skipped: ") + done);
             break;
         case OperationResult::NotTwoPlayers:

@@ -80,7 +80,19 @@ QString mapUnits(const QString &text, Replace replace)
 
 QString printable(const QString &text)
 {
-    return mapUnits(text, [](QChar unit) { return unit.category() == QChar::Other_Control; });
+    // Control characters, and the format and separator ones that turn the
+    // text around (U+202E), hide it or break its line (U+2028) just as well.
+    return mapUnits(text, [](QChar unit) {
+        switch (unit.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            return false;
+        }
+    });
 }
 
 QString validUnicode(const QString &text)

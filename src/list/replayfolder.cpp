@@ -14,6 +14,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
+
 namespace ReplayFolder {
 
 QStringList entries(const QString &folder)
@@ -24,12 +28,25 @@ QStringList entries(const QString &folder)
     // non-files are weeded out when each entry is read. Names equal but for
     // letter case keep a fixed order.
     QList<QPair<QString, QString>> keyed; // lower-cased name, name
-    QDirIterator it(folder, QDir::AllEntries | QDir::System);
-    while (it.hasNext()) {
-        const QString name = it.nextFileInfo().fileName();
+    auto take = [&keyed](const QString &name) {
         if (name.endsWith(QLatin1String(".rec"), Qt::CaseInsensitive))
             keyed.append({ name.toLower(), name });
+    };
+#ifdef Q_OS_UNIX
+    // Read with the system's own calls: Qt passes over names that are not
+    // text in the system's encoding, and they would vanish from the count.
+    if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            if (entry->d_name[0] != '.')
+                take(QFile::decodeName(entry->d_name));
+        }
+        ::closedir(dir);
     }
+#else
+    QDirIterator it(folder, QDir::AllEntries | QDir::System);
+    while (it.hasNext())
+        take(it.nextFileInfo().fileName());
+#endif
     std::sort(keyed.begin(), keyed.end());
     QStringList names;
     names.reserve(keyed.size());
@@ -50,7 +67,11 @@ Entry readFile(ReplayParser &parser, const QString &path)
     // only for the reason of a refusal. A scan does this for every entry.
     const QFileInfo fileInfo(path);
     if (!fileInfo.isFile()) {
-        entry.reason = !fileInfo.exists() ? QStringLiteral("no such file")
+        // A name whose bytes are not text in the system's encoding is
+        // listed with U+FFFD in their place, and so never found again.
+        entry.reason = !fileInfo.exists() && !fileInfo.isSymLink() && fileInfo.fileName().contains(QChar(0xFFFD))
+            ? QStringLiteral("the file name cannot be read in this system's encoding")
+            : !fileInfo.exists() ? QStringLiteral("no such file")
             : fileInfo.isDir()            ? QStringLiteral("a directory")
                                           : QStringLiteral("not a regular file");
         return entry;
@@ -130,6 +151,9 @@ QString rejectionReason(int code)
         return QStringLiteral("no DATABASE chunk behind the map fields");
     case 7:
         return QStringLiteral("no player chunk behind the DATABASE chunk");
+    case 8:
+        return QStringLiteral("more than %1 player chunks: not a replay of this game")
+            .arg(ReplayParser::maxPlayerChunks);
     default:
         return QStringLiteral("unreadable (code %1)").arg(code);
     }

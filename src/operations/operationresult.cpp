@@ -40,6 +40,12 @@ QString OperationResult::text() const
     case WriteFailed:
         words = QStringLiteral("write failed");
         break;
+    case Busy:
+        words = QStringLiteral("being edited by another program");
+        break;
+    case BadPlayerCount:
+        words = QStringLiteral("player count is not 1 to 8");
+        break;
     }
     if (!error.isEmpty())
         words += QStringLiteral(": ") + error;

@@ -21,6 +21,8 @@ struct OperationResult
         NotParsable,      // the file on disk no longer reads as a replay
         ReadFailed,       // the file could not be opened or read
         WriteFailed,      // it could not be written, renamed or removed
+        Busy,             // an edit: another program is editing the replay
+        BadPlayerCount,   // file rename: a player count no game has (not 1 to 8)
     };
 
     Status status = Done;

@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include "list/replayfolder.h"
+#include "operations/editlock.h"
 #include "operations/gamename.h"
 #include "operations/replaywriter.h"
 #include "replay/extendedbinreader.h"
@@ -52,6 +53,17 @@ private:
     bool wasEnabled = category->isDebugEnabled();
 };
 
+// Takes the replay's edit lock, held until the edit has written: another
+// edit of it, in this program or another, reads only what this one leaves.
+bool lockForEdit(EditLock &lock, const QString &path, OperationResult &result)
+{
+    QString busy;
+    if (lock.acquire(path, &busy))
+        return true;
+    result.status = OperationResult::Busy;
+    return false;
+}
+
 } // namespace
 
 bool ReplayParser::readFresh(const QString &path, QByteArray &bytes,
@@ -97,6 +109,9 @@ OperationResult ReplayParser::renameInGame(const ReplayInfo &record)
         result.status = OperationResult::NotTwoPlayers;
         return result;
     }
+    EditLock lock;
+    if (!lockForEdit(lock, record.filePath, result))
+        return result;
     QByteArray bytes;
     std::unique_ptr<ReplayInfo> fresh;
     if (!readFresh(record.filePath, bytes, fresh, result))
@@ -151,6 +166,9 @@ OperationResult ReplayParser::convert(const ReplayInfo &record)
         result.status = OperationResult::AlreadyConverted;
         return result;
     }
+    EditLock lock;
+    if (!lockForEdit(lock, record.filePath, result))
+        return result;
     QByteArray bytes;
     std::unique_ptr<ReplayInfo> fresh;
     if (!readFresh(record.filePath, bytes, fresh, result))

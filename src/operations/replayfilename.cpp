@@ -1,9 +1,9 @@
 #include "operations/replayfilename.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include "operations/norenamereplace.h"
 
 QString sanitisedGameName(const QString &gameName)
 {
@@ -45,6 +45,11 @@ QString keptFileNameSuffix(const QString &fileName)
 QString newReplayFilePath(const QString &folder, const QString &fileName,
                           const QString &gameName, int playerCount)
 {
+    // A game has one to eight players. Any other count comes from a damaged
+    // file, and would make names like "-7P_x.rec", which the next command
+    // line takes for an option.
+    if (playerCount < 1 || playerCount > 8)
+        return QString();
     return folder + QLatin1Char('/') + QString::number(playerCount) + QStringLiteral("P_")
         + sanitisedGameName(gameName) + keptFileNameSuffix(fileName) + QStringLiteral(".rec");
 }
@@ -53,16 +58,22 @@ OperationResult renameReplayFile(const QString &from, const QString &to)
 {
     OperationResult result;
     result.path = to;
-    // QFile::rename refuses an existing target too; asking first tells the
-    // caller why.
-    if (QFileInfo::exists(to)) {
-        result.status = OperationResult::TargetExists;
+    if (to.isEmpty()) {
+        result.status = OperationResult::BadPlayerCount;
         return result;
     }
-    QFile file(from);
-    if (!file.rename(to)) {
+    // One step that never replaces: no look before it (another process
+    // could take the name in between), and no copy (it would write through
+    // a link that bears the name).
+    switch (NoReplaceRename::rename(from, to, &result.error)) {
+    case NoReplaceRename::Renamed:
+        break;
+    case NoReplaceRename::TargetExists:
+        result.status = OperationResult::TargetExists;
+        break;
+    case NoReplaceRename::Failed:
         result.status = OperationResult::WriteFailed;
-        result.error = file.errorString();
+        break;
     }
     return result;
 }

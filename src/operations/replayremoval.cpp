@@ -1,35 +1,11 @@
 #include "operations/replayremoval.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+
+#include "operations/hometrash.h"
 
 namespace {
-
-// The freedesktop trash lives in the per-user data folder. Qt creates the
-// "Trash" folder in it but not the data folder itself, and when it cannot
-// make the trash there it moves the file into the current working folder
-// instead of failing. So the data folder is made first, and the move is not
-// tried when no trash can be made in it.
-bool prepareTrash(QString *error)
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty() || !QDir().mkpath(dataHome)) {
-        *error = QStringLiteral("no folder for the trash");
-        return false;
-    }
-    const QFileInfo trash(dataHome + QStringLiteral("/Trash"));
-    if (!trash.isDir() && !QFileInfo(dataHome).isWritable()) {
-        *error = QStringLiteral("cannot make the trash in ") + dataHome;
-        return false;
-    }
-#else
-    Q_UNUSED(error)
-#endif
-    return true;
-}
 
 // Only files: a folder that took the replay's name since the scan stays.
 bool isRegularFile(const QString &path, OperationResult &result)
@@ -71,8 +47,12 @@ OperationResult removeReplay(const QString &path)
     if (!isRegularFile(path, result))
         return result;
 
-    if (!prepareTrash(&result.error)) {
-        result.status = OperationResult::WriteFailed;
+    // The freedesktop trash is kept by our own code: Qt's, given a damaged
+    // trash, searches for a free name for ever, or puts the file into the
+    // working folder and reports success.
+    if (HomeTrash::used()) {
+        if (!HomeTrash::moveToTrash(path, &result.path, &result.error))
+            result.status = OperationResult::WriteFailed;
         return result;
     }
     QFile file(path);

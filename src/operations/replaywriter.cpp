@@ -1,5 +1,6 @@
 #include "operations/replaywriter.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -11,21 +12,114 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/xattr.h>
+#endif
+
 namespace {
 
 // Replays are a few megabytes; a file far beyond that is not one, and is not
 // taken into memory.
 constexpr qint64 sizeLimit = qint64(256) << 20;
 
-// ".x.rec.velkaro-new", and QSaveFile's temporary files for it: that name
-// and a dot and six letters or digits.
-const QLatin1String stagingMark(".velkaro-new");
+// ".velkaro-<16 hex digits>.new", and QSaveFile's temporary files for it
+// where it writes through one: that name and a dot and six letters or
+// digits.
+const QLatin1String stagingMark(".new");
 
 const QRegularExpression &leftoverPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.velkaro-new(\\.[A-Za-z0-9]{6})?$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\.velkaro-[0-9a-f]{16}\\.new(\\.[A-Za-z0-9]{6})?$"));
     return pattern;
 }
+
+// How every replay begins: the version (9 or 10, the low byte here) and,
+// at byte 93, the "DATADATA" tag.
+const QByteArray &replayHead()
+{
+    static const QByteArray head = QByteArray(4, '\0') + QByteArray(89, '\0') + QByteArrayLiteral("DATADATA");
+    return head;
+}
+
+#ifdef Q_OS_UNIX
+
+QString systemError(int code = errno)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool writeAll(int fd, const QByteArray &bytes, QString *error)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = systemError();
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Gives the new content the replay's owner and group (as far as this
+// process may: a user who may not give a file away keeps it, in the
+// replay's group where that is one of the user's), its extended attributes
+// and its permissions.
+bool keepAttributes(int fd, const QByteArray &replay, const struct stat &original, QString *error)
+{
+    if (::fchown(fd, original.st_uid, original.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), original.st_gid);
+#ifdef Q_OS_LINUX
+    ssize_t size = ::listxattr(replay.constData(), nullptr, 0);
+    if (size < 0 && errno != ENOTSUP) {
+        *error = QStringLiteral("cannot read the replay's extended attributes: ") + systemError();
+        return false;
+    }
+    if (size > 0) {
+        QByteArray names(size, '\0');
+        size = ::listxattr(replay.constData(), names.data(), size_t(names.size()));
+        if (size < 0) {
+            *error = QStringLiteral("cannot read the replay's extended attributes: ") + systemError();
+            return false;
+        }
+        names.truncate(size);
+        for (const QByteArray &name : names.split('\0')) {
+            if (name.isEmpty())
+                continue;
+            QByteArray value;
+            ssize_t length = ::getxattr(replay.constData(), name.constData(), nullptr, 0);
+            if (length > 0) {
+                value.resize(length);
+                length = ::getxattr(replay.constData(), name.constData(), value.data(), size_t(value.size()));
+            }
+            if (length < 0 || ::fsetxattr(fd, name.constData(), value.constData(), size_t(length), 0) != 0) {
+                *error = QStringLiteral("cannot keep the replay's extended attribute %1: %2")
+                             .arg(QString::fromLocal8Bit(name), systemError());
+                return false;
+            }
+        }
+    }
+#else
+    Q_UNUSED(replay)
+#endif
+    if (::fchmod(fd, original.st_mode & 07777) != 0) {
+        *error = QStringLiteral("cannot give the new content the replay's permissions: ") + systemError();
+        return false;
+    }
+    return true;
+}
+
+#endif
 
 } // namespace
 
@@ -76,6 +170,8 @@ bool read(const QString &path, QByteArray *bytes, QString *error)
     return true;
 }
 
+#ifdef Q_OS_UNIX
+
 bool replace(const QString &path, const QByteArray &bytes, QString *error)
 {
     // The new content takes the old one's place by a rename, which the
@@ -92,12 +188,100 @@ bool replace(const QString &path, const QByteArray &bytes, QString *error)
     }
     // A link to a replay stays a link; the replay it leads to is rewritten.
     const QString target = info.canonicalFilePath();
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat original = {};
+    if (::stat(targetName.constData(), &original) != 0) {
+        *error = systemError();
+        return false;
+    }
+    // The new content is a new file: a second name of the old one would
+    // keep the old content.
+    if (original.st_nlink > 1) {
+        *error = QStringLiteral("the replay has %1 hard links, and an edit would part them")
+                     .arg(qulonglong(original.st_nlink));
+        return false;
+    }
     const QString staged = stagingPath(target);
-    // What an earlier rewrite of this replay left when it was cut short
-    // after the new content was complete. (Cut short while writing, it
-    // leaves a temporary file only where the system cannot make nameless
-    // ones; the scan clears those.)
-    QFile::remove(staged);
+    const QByteArray stagedName = QFile::encodeName(staged);
+    // What an earlier edit of this replay left when it was cut short after
+    // the new content was complete. Removed only when it is provably ours;
+    // any other file of that name makes the edit stop.
+    struct stat existing = {};
+    if (::lstat(stagedName.constData(), &existing) == 0) {
+        if (!isLeftover(staged)) {
+            *error = QStringLiteral("a file that is not ours bears the edit's working name %1")
+                         .arg(QFileInfo(staged).fileName());
+            return false;
+        }
+        ::unlink(stagedName.constData());
+    }
+
+    // The content is written to a nameless file where the system has them,
+    // which gets its name only when complete: a write cut short leaves
+    // nothing. Elsewhere it is written under the working name directly.
+    int fd = -1;
+    bool named = false;
+#ifdef O_TMPFILE
+    fd = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+#endif
+    if (fd < 0) {
+        fd = ::open(stagedName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        named = true;
+        if (fd < 0) {
+            *error = systemError();
+            return false;
+        }
+    }
+    bool ok = writeAll(fd, bytes, error) && keepAttributes(fd, targetName, original, error);
+    if (ok && ::fsync(fd) != 0) {
+        *error = systemError();
+        ok = false;
+    }
+    if (ok && !named) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, stagedName.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            *error = systemError();
+            ok = false;
+        } else {
+            named = true;
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        *error = systemError();
+        ok = false;
+    }
+    if (ok && ::rename(stagedName.constData(), targetName.constData()) != 0) {
+        *error = systemError();
+        ok = false;
+    }
+    if (!ok && named)
+        ::unlink(stagedName.constData());
+    return ok;
+}
+
+#else
+
+bool replace(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        *error = QStringLiteral("the file is gone");
+        return false;
+    }
+    if (isReadOnly(info)) {
+        *error = QStringLiteral("the file is read-only");
+        return false;
+    }
+    const QString target = info.canonicalFilePath();
+    const QString staged = stagingPath(target);
+    if (QFileInfo::exists(staged)) {
+        if (!isLeftover(staged)) {
+            *error = QStringLiteral("a file that is not ours bears the edit's working name %1")
+                         .arg(QFileInfo(staged).fileName());
+            return false;
+        }
+        QFile::remove(staged);
+    }
 
     // The complete new content goes to the staging file, which QSaveFile
     // writes all or nothing (on any failure its temporary file is removed);
@@ -131,10 +315,16 @@ bool replace(const QString &path, const QByteArray &bytes, QString *error)
     return false;
 }
 
+#endif
+
 QString stagingPath(const QString &path)
 {
+    // Of a fixed length whatever the replay's name (a name of 255 bytes
+    // could have no longer one beside it), and tied to that name.
     const QFileInfo info(path);
-    return info.dir().filePath(QLatin1Char('.') + info.fileName() + stagingMark);
+    const QByteArray key = QCryptographicHash::hash(info.fileName().toUtf8(), QCryptographicHash::Sha256);
+    return info.dir().filePath(QStringLiteral(".velkaro-") + QString::fromLatin1(key.left(8).toHex())
+                               + stagingMark);
 }
 
 bool isLeftoverName(const QString &fileName)
@@ -142,16 +332,37 @@ bool isLeftoverName(const QString &fileName)
     return leftoverPattern().match(fileName).hasMatch();
 }
 
+bool isLeftover(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!isLeftoverName(info.fileName()) || info.isSymLink() || !info.isFile())
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid())
+        return false;
+#endif
+    // What is staged is a replay, or, cut short, the start of one.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray head = file.read(replayHead().size());
+    const QByteArray version = head.left(4);
+    if (!QByteArrayLiteral("\x09\0\0\0").startsWith(version) && !QByteArrayLiteral("\x0a\0\0\0").startsWith(version))
+        return false;
+    return head.size() <= 93 || replayHead().mid(93).startsWith(head.mid(93));
+}
+
 int removeLeftovers(const QString &folder, int minimumAgeSeconds)
 {
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minimumAgeSeconds);
     int removed = 0;
-    QDirIterator entries(folder, { QStringLiteral(".*") + stagingMark + QLatin1Char('*') },
+    QDirIterator entries(folder, { QStringLiteral(".velkaro-*") + stagingMark + QLatin1Char('*') },
                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     while (entries.hasNext()) {
         entries.next();
         const QFileInfo entry = entries.fileInfo();
-        if (isLeftoverName(entry.fileName()) && entry.lastModified() < before && QFile::remove(entry.filePath()))
+        if (entry.lastModified() < before && isLeftover(entry.filePath()) && QFile::remove(entry.filePath()))
             ++removed;
     }
     return removed;

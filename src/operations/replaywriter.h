@@ -9,13 +9,19 @@ class QFileInfo;
 // Whole-file reads and all-or-nothing writes for the edits. A replay is
 // rewritten by writing the complete new content beside it and putting it in
 // the original's place only when every byte is written: a failure at any
-// point leaves the original as it was and no temporary file behind.
+// point leaves the original as it was and no temporary file behind. The new
+// file gets the original's owner and group (as far as this process may set
+// them), extended attributes and permissions; a replay with a second hard
+// link is not rewritten, since the other name would keep the old content.
 //
-// The new content of "x.rec" is written to ".x.rec.velkaro-new" (by way of a
-// temporary file of that name and six more letters or digits), which then
-// takes the replay's place. A write that is cut short, because the process
-// was killed or the power went, can leave those behind; they bear a mark no
-// replay and no user's file bears, and removeLeftovers() clears them away.
+// The new content of "x.rec" is written to ".velkaro-<16 hex digits>.new",
+// the digits taken from a hash of "x.rec" (so the name's length is fixed,
+// and fits beside a replay name of the longest length allowed), which then
+// takes the replay's place. Where the system has nameless files the content
+// is written to one and gets that name only when complete. A write cut short
+// (the process killed, the power gone) can leave that file behind; a file is
+// removed as a leftover only when it is provably ours: our name, our owner,
+// and content that begins like a replay.
 namespace ReplayWriter {
 
 // A file without write permission for this process, or without any write
@@ -40,7 +46,13 @@ QString stagingPath(const QString &path);
 // Whether a file name is that of a leftover of an interrupted replace().
 bool isLeftoverName(const QString &fileName);
 
-// Removes the leftovers of interrupted writes from `folder`, those not
+// Whether the file at `path` is provably a leftover of ours: a regular file
+// (not a link) with a leftover's name, owned by this process's user, whose
+// content begins as a replay does (or as the start of one).
+bool isLeftover(const QString &path);
+
+// Removes the leftovers of interrupted writes from `folder` (isLeftover()),
+// those not
 // written to for `minimumAgeSeconds` (a younger one may belong to a write
 // under way in another process). Returns how many it removed.
 int removeLeftovers(const QString &folder, int minimumAgeSeconds = 300);

@@ -245,6 +245,10 @@ int ReplayParser::parse(QDataStream &stream, const QString &path)
         in.seek(chunkEnd(g, chunkSize));
         if (!in.tag("FOLDGPLY"))
             break;
+        // Cut off here, the walk would leave chunks unrecorded that the
+        // conversion must change: the file is refused as a whole.
+        if (r.playerChunkPositions.size() == maxPlayerChunks)
+            return TooManyPlayerChunks;
         in.skip(4);
         r.playerChunkPositions.append(int(in.pos()));
         chunkSize = in.int32();

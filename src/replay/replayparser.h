@@ -27,8 +27,14 @@ public:
         NoGameInfo = 4,       // "GameInfo" not at offset 161
         NoFoldWman = 5,       // "FOLDWMAN" not at offset 170
         NoDataBase = 6,       // "DATABASE" not where the map fields end
-        NoPlayerChunk = 7     // no "FOLDGPLY" chunk behind the "DATABASE" chunk
+        NoPlayerChunk = 7,    // no "FOLDGPLY" chunk behind the "DATABASE" chunk
+        TooManyPlayerChunks = 8 // more than maxPlayerChunks "FOLDGPLY" chunks
     };
+
+    // A game has eight player slots at most, and records a chunk for each.
+    // A file with far more is not a replay of the game; the walk stops
+    // there rather than keep a record of each (millions in a small file).
+    static constexpr int maxPlayerChunks = 32;
 
     ReplayParser();
     ~ReplayParser();

@@ -640,7 +640,7 @@ namespace {
 // outside the BMP, and a lone surrogate in the middle.
 QString awkwardName()
 {
-    return QStringLiteral("\"q\" \\b\\ \t\n\x01\x1b[31m Дом ") + QChar(0xD83D) + QChar(0xDE00)
+    return QStringLiteral("\"q\" \\b\\ \t\n\x01\x1b[31m Дом \u202E\u2028") + QChar(0xD83D) + QChar(0xDE00)
         + QChar(0xDC00) + QStringLiteral("end");
 }
 
@@ -685,13 +685,14 @@ void TestCli::textEncoding_data()
     QTest::addColumn<QByteArray>("missing");
 
     QTest::newRow("UTF-8") << "C.UTF-8" << QByteArray("Дом 'матч'.rec")
-                           << QByteArray("\"q\" \\b\\ \uFFFD\uFFFD\uFFFD\uFFFD[31m Дом \U0001F600\uFFFDend")
+                           << QByteArray("\"q\" \\b\\ \uFFFD\uFFFD\uFFFD\uFFFD[31m Дом \uFFFD\uFFFD\U0001F600\uFFFDend")
                            << QByteArray("velkaro-cli: Дом\uFFFD.rec: no such file\n");
-    QTest::newRow("ASCII") << "C" << QByteArray("??? '\?\?\?\?'.rec") << QByteArray("\"q\" \\b\\ ????[31m ??? ??end")
+    QTest::newRow("ASCII") << "C" << QByteArray("??? '\?\?\?\?'.rec") << QByteArray("\"q\" \\b\\ ????[31m ??? ????end")
                            << QByteArray("velkaro-cli: ????.rec: no such file\n");
 }
 
-// Text follows the locale's encoding; control characters and lone
+// Text follows the locale's encoding; control, format and separator
+// characters (U+202E turns the text around, U+2028 breaks the line) and lone
 // surrogates from a replay or an argument never reach the terminal.
 void TestCli::textEncoding()
 {

@@ -317,6 +317,9 @@ void TestCrashSafety::fullDisk()
         QCOMPARE(QProcess::execute(QStringLiteral("umount"), { folder }), 0);
     QCOMPARE(exitCode, 1);
     QVERIFY2(err.contains(replayName.toUtf8()), err.constData());
+    // The system's own words for the failure.
+    const QByteArray reason = mounted ? "No space left on device" : "File too large";
+    QVERIFY2(err.contains(reason), err.constData());
     QVERIFY(after == before);
     QCOMPARE(others, QStringList());
 }

@@ -57,6 +57,8 @@ void TestHostileFolder::everyEntryHasItsOutcome()
         case ReplayFolder::Entry::Rejected:
             QVERIFY2(folder.rejected.contains(name), qPrintable(name));
             QVERIFY(entry.code > 0);
+            if (name == folder.chunks)
+                QCOMPARE(entry.code, int(ReplayParser::TooManyPlayerChunks));
             ++rejected;
             break;
         case ReplayFolder::Entry::Hidden:
@@ -73,8 +75,9 @@ void TestHostileFolder::everyEntryHasItsOutcome()
         QVERIFY2(names.contains(name), qPrintable(name + QStringLiteral(" is not among the entries")));
 }
 
-// The 1 GiB file is mostly a hole, and /dev/zero never ends: a reader that
-// went past the head would show here, as would one that read the rejected
+// The 1 GiB file is mostly a hole, /dev/zero never ends, and the file of
+// 2,000,000 player chunks is 40 MB: a reader that went past the head, or
+// walked all the chunks, would show here, as would one that read the rejected
 // files to their end (they are small, so that costs little anyway).
 void TestHostileFolder::onlyHeadsAreRead()
 {
@@ -87,7 +90,7 @@ void TestHostileFolder::onlyHeadsAreRead()
     qint64 sizes = 0;
     for (const QString &name : names) {
         const QFileInfo fi(ReplayFolder::entryPath(dir.path(), name));
-        if (fi.isFile() && name != folder.sparse)
+        if (fi.isFile() && name != folder.sparse && name != folder.chunks)
             sizes += fi.size();
         delete ReplayFolder::read(parser, dir.path(), name).info;
     }

@@ -49,6 +49,12 @@ void TestInGameName::composedName_data()
     const QString ork = QStringLiteral("ork_race");
     QTest::newRow("names cut to seven") << "Alexander" << sm << "Bob" << ork << fallenCity
                                         << "AlexandVBob|SM/OR|FC";
+    QTest::newRow("second name cut to seven") << "Bob" << sm << "Alexander" << ork << fallenCity
+                                              << "BobVAlexand|SM/OR|FC";
+    // Each rule removes its characters once, though the name still holds
+    // another of its texts afterwards.
+    QTest::newRow("one rule's tag once") << "Cg|AZ|Bob" << sm << "Bob" << ork << fallenCity
+                                         << "AZ|BobVBob|SM/OR|FC";
     QTest::newRow("RuW and TOXiC tags") << "RuW|Warlock" << "eldar_race" << "[TOXiC]Kain" << "necron_race"
                                         << fallenCity << "WarlockVKain|EL/NE|FC";
     QTest::newRow("AZ with and without blanks") << "AZ | Max" << "tau_race" << "AZ|Max" << "guard_race"

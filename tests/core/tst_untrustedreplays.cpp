@@ -224,21 +224,26 @@ void TestUntrustedReplays::chunkSizesThatPointBack()
     QCOMPARE(p.info->playerChunkPositions.size(), chunk + 1);
 }
 
-// Chunks of size 0 follow each other every 20 bytes: the walk goes through
-// all of them and stops at the end of the data, even with no bound on N.
+// Chunks of size 0 follow each other every 20 bytes, with no bound on N:
+// the walk goes through as many as a game could record, and a file with
+// more is no replay of the game (the walk stops there, having kept 32).
 void TestUntrustedReplays::longChainOfEmptyPlayerChunks()
 {
-    const int chunks = 50000;
-    FixtureReplay r;
-    r.players.clear();
-    r.bound = INT_MAX;
     const QByteArray empty = FixtureReplay::chunk("FOLDGPLY", QByteArray(), 2);
-    r.afterPlayers = empty.repeated(chunks);
-    ParseResult p = parseBytes(r.build());
-    QCOMPARE(p.code, 0);
-    QCOMPARE(p.info->players.size(), chunks);
-    for (int i = 1; i < chunks; ++i)
-        QCOMPARE(p.info->playerChunkPositions[i] - p.info->playerChunkPositions[i - 1], 20);
+    for (const int chunks : { ReplayParser::maxPlayerChunks, ReplayParser::maxPlayerChunks + 1, 50000 }) {
+        FixtureReplay r;
+        r.players.clear();
+        r.bound = INT_MAX;
+        r.afterPlayers = empty.repeated(chunks);
+        ParseResult p = parseBytes(r.build());
+        const bool accepted = chunks <= ReplayParser::maxPlayerChunks;
+        QCOMPARE(p.code, accepted ? int(ReplayParser::Ok) : int(ReplayParser::TooManyPlayerChunks));
+        QCOMPARE(p.info->playerChunkPositions.size(), ReplayParser::maxPlayerChunks);
+        if (accepted)
+            QCOMPARE(p.info->players.size(), chunks);
+        for (int i = 1; i < p.info->playerChunkPositions.size(); ++i)
+            QCOMPARE(p.info->playerChunkPositions[i] - p.info->playerChunkPositions[i - 1], 20);
+    }
 }
 
 // Overwrites a few fields of a valid head with hostile values, many times

@@ -90,17 +90,18 @@ void TestHostileScan::scanGetsThrough()
         QSKIP("this system does not count the bytes a process reads (/proc/self/io)");
     qint64 sizes = 0;
     for (const QString &name : folder.rejected + folder.listed) {
-        if (name != folder.sparse)
+        if (name != folder.sparse && name != folder.chunks)
             sizes += QFileInfo(dir.filePath(name)).size();
     }
     const qint64 allowed = sizes + 4 * 1024 * 1024;
     QVERIFY2(read <= allowed, qPrintable(QStringLiteral("read %1 bytes, expected at most %2").arg(read).arg(allowed)));
 }
 
-// An edit writes the new content of "x.rec" to ".x.rec.velkaro-new" first
-// (by way of a temporary file of that name and six more characters). When it
-// is cut short, those stay; the scan removes them once they are a few
-// minutes old, and no file that merely looks like one.
+// An edit writes the new content of "x.rec" to ".velkaro-<16 hex>.new"
+// first. When it is cut short, that stays; the scan removes it once it is a
+// few minutes old, and only when it is provably ours: our name, our owner,
+// and content that begins as a replay does. Nothing that merely looks like
+// one goes, however close its name.
 void TestHostileScan::leftoversOfInterruptedEdits()
 {
     QTemporaryDir folder;
@@ -108,32 +109,49 @@ void TestHostileScan::leftoversOfInterruptedEdits()
     const QString replay = folder.filePath(QStringLiteral("x.rec"));
     QVERIFY(FixtureReplay().writeTo(replay));
     const QString staged = QFileInfo(ReplayWriter::stagingPath(replay)).fileName();
-    QCOMPARE(staged, QStringLiteral(".x.rec.velkaro-new"));
-    const QStringList leftovers = { staged, staged + QStringLiteral(".a1B2c3") };
-    // Names of the user's, however close to the writer's.
-    const QStringList users = { QStringLiteral("x.rec.backup"), QStringLiteral("x.rec.a1B2c3"), QStringLiteral(".x.rec"),
-                                QStringLiteral("x.rec.velkaro-new"), staged + QStringLiteral(".old"),
-                                staged + QStringLiteral(".a1B2c3d"), QStringLiteral("velkaro-new") };
+    QVERIFY2(staged.startsWith(QStringLiteral(".velkaro-")) && staged.size() == 30, qPrintable(staged));
+    const QString other = QFileInfo(ReplayWriter::stagingPath(folder.filePath(QStringLiteral("y.rec")))).fileName();
+    QVERIFY(other != staged);
+    const QByteArray replayBytes = FixtureReplay().build();
+    // Name and content of ours: a complete new replay, one cut short, and
+    // a temporary file of the staging name where the system has no
+    // nameless ones.
+    const QList<QPair<QString, QByteArray>> leftovers = { { staged, replayBytes },
+                                                          { other, replayBytes.left(97) },
+                                                          { staged + QStringLiteral(".a1B2c3"), replayBytes.left(3) } };
+    // The user's, however close to the writer's in name or content.
+    const QList<QPair<QString, QByteArray>> users = {
+        { QStringLiteral(".x.rec.velkaro-new"), replayBytes },
+        { QStringLiteral(".diary.txt.velkaro-new"), "dear diary" },
+        { staged + QStringLiteral(".old"), replayBytes },
+        { staged + QStringLiteral(".a1B2c3d"), replayBytes },
+        { QStringLiteral("x.rec.backup"), replayBytes },
+        { QStringLiteral(".velkaro-0123456789abcdef.new"), "the user's own words" },
+        { QStringLiteral(".velkaro-0123456789ABCDEF.new"), replayBytes },
+        { QStringLiteral(".velkaro-fedcba9876543210.new"), replayBytes.left(95) + "XX" },
+    };
     const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
-    for (const QString &name : leftovers + users) {
+    for (const auto &[name, bytes] : leftovers + users) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write("x"), qint64(1));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
         QVERIFY(file.flush());
         QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
     }
     // Written a moment ago: it may belong to an edit under way elsewhere.
-    const QString recent = QStringLiteral(".y.rec.velkaro-new");
-    QVERIFY(writeBytes(folder.filePath(recent), "x"));
+    const QString recent = QFileInfo(ReplayWriter::stagingPath(folder.filePath(QStringLiteral("z.rec")))).fileName();
+    QVERIFY(writeBytes(folder.filePath(recent), replayBytes));
 
-    for (const QString &name : leftovers)
-        QVERIFY2(ReplayWriter::isLeftoverName(name), qPrintable(name));
-    for (const QString &name : users)
-        QVERIFY2(!ReplayWriter::isLeftoverName(name), qPrintable(name));
+    for (const auto &[name, bytes] : leftovers)
+        QVERIFY2(ReplayWriter::isLeftover(folder.filePath(name)), qPrintable(name));
+    for (const auto &[name, bytes] : users)
+        QVERIFY2(!ReplayWriter::isLeftover(folder.filePath(name)), qPrintable(name));
     const QByteArray before = fileBytes(replay);
 
     const auto window = openWindow(folder.path());
-    QStringList expected = users;
+    QStringList expected;
+    for (const auto &[name, bytes] : users)
+        expected << name;
     expected << recent << QStringLiteral("x.rec");
     expected.sort();
     QCOMPARE(folderListing(folder.path()), expected);
