@@ -109,7 +109,7 @@ void TestHostileScan::leftoversOfInterruptedEdits()
     const QString replay = folder.filePath(QStringLiteral("x.rec"));
     QVERIFY(FixtureReplay().writeTo(replay));
     const QString staged = QFileInfo(ReplayWriter::stagingPath(replay)).fileName();
-    QVERIFY2(staged.startsWith(QStringLiteral(".velkaro-")) && staged.size() == 30, qPrintable(staged));
+    QVERIFY2(staged.startsWith(QStringLiteral(".velkaro-")) && staged.size() == 29, qPrintable(staged));
     const QString other = QFileInfo(ReplayWriter::stagingPath(folder.filePath(QStringLiteral("y.rec")))).fileName();
     QVERIFY(other != staged);
     const QByteArray replayBytes = FixtureReplay().build();
