@@ -141,6 +141,10 @@ p, li { white-space: pre-wrap; }
         <translation>Show 1.3</translation>
     </message>
     <message>
+        <source>Показать DE</source>
+        <translation>Show DE</translation>
+    </message>
+    <message>
         <source>Правка</source>
         <translation>Edit</translation>
     </message>

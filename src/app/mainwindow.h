@@ -54,6 +54,7 @@ private slots:
     void on_actionEnglish_triggered();
     void on_checkBox_clicked();
     void on_checkBox_2_clicked();
+    void on_checkBox_3_clicked();
 
 private:
     QString findInstallLocation();

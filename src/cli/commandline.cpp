@@ -8,13 +8,14 @@ struct CommandRule
 {
     QLatin1String name;
     CommandLine::Command command;
-    QLatin1String options[3]; // the options the command takes
+    QLatin1String options[4]; // the options the command takes
     bool folder;              // one folder rather than files
 };
 
 const CommandRule commandRules[] = {
     { QLatin1String("list"), CommandLine::List,
-      { QLatin1String("--json"), QLatin1String("--hide-1.2"), QLatin1String("--hide-1.3") }, true },
+      { QLatin1String("--json"), QLatin1String("--hide-1.2"), QLatin1String("--hide-1.3"),
+        QLatin1String("--hide-de") }, true },
     { QLatin1String("show"), CommandLine::Show, { QLatin1String("--json") }, false },
     { QLatin1String("rename-ingame"), CommandLine::RenameInGame, {}, false },
     { QLatin1String("rename-files"), CommandLine::RenameFiles, {}, false },
@@ -46,6 +47,8 @@ void setOption(CommandLine &line, const QString &option)
         line.filter.show12 = false;
     else if (option == QLatin1String("--hide-1.3"))
         line.filter.show13 = false;
+    else if (option == QLatin1String("--hide-de"))
+        line.filter.showDE = false;
     else if (option == QLatin1String("--permanent"))
         line.permanent = true;
 }
@@ -110,7 +113,7 @@ QString CommandLine::usage()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  velkaro-cli list   [--json] [--hide-1.2] [--hide-1.3] FOLDER\n"
+        "  velkaro-cli list   [--json] [--hide-1.2] [--hide-1.3] [--hide-de] FOLDER\n"
         "  velkaro-cli show   [--json] FILE...\n"
         "  velkaro-cli rename-ingame FILE...\n"
         "  velkaro-cli rename-files  FILE...\n"
@@ -121,15 +124,17 @@ QString CommandLine::usage()
         "Replays of \"Dawn of War - Soulstorm\" (.rec files) from the command line.\n"
         "\n"
         "  list           the folder's replays, in name order, and the files that\n"
-        "                 are not listed with the reason; --hide-1.2 and --hide-1.3\n"
-        "                 leave out the replays of that game version\n"
+        "                 are not listed with the reason; --hide-1.2, --hide-1.3\n"
+        "                 and --hide-de leave out the replays of that game version\n"
+        "                 (DE: the Definitive Edition)\n"
         "  show           the named replays\n"
         "  rename-ingame  give two-player replays the in-game name made of the\n"
         "                 players, races and map, e.g. AlexandVBob|SM/OR|FC\n"
         "  rename-files   rename files after their in-game names, in their folder,\n"
         "                 e.g. 2P_AlexandVBob_SM_OR_FC.rec; an existing file is\n"
         "                 never replaced\n"
-        "  convert        convert game version 1.2 replays to 1.3\n"
+        "  convert        convert game version 1.2 replays to 1.3 (not those of\n"
+        "                 the Definitive Edition)\n"
         "  delete         move replays to the trash, or with --permanent delete them\n"
         "\n"
         "  --json         one JSON object in UTF-8:\n"

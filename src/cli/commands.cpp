@@ -182,6 +182,7 @@ int operate(const CommandLine &line, Console &console)
             break;
         case OperationResult::NotTwoPlayers:
         case OperationResult::AlreadyConverted:
+        case OperationResult::NotVersion12:
             console.out(argument + QStringLiteral(": skipped: ") + result.text());
             break;
         default:

@@ -52,7 +52,8 @@ QJsonObject replayJson(const ReplayInfo &replay)
         { QStringLiteral("file"), validUnicode(replay.fileName) },
         { QStringLiteral("path"), validUnicode(replay.filePath) },
         { QStringLiteral("version"), replay.version },
-        { QStringLiteral("versionText"), ReplayFolder::versionText(replay.version) },
+        { QStringLiteral("versionText"), replay.versionText() },
+        { QStringLiteral("edition"), replay.editionText() },
         { QStringLiteral("gameName"), validUnicode(replay.gameName) },
         { QStringLiteral("mapName"), validUnicode(replay.mapName) },
         { QStringLiteral("playerCount"), replay.playerCount },
@@ -76,7 +77,7 @@ QStringList Report::table() const
     QList<QStringList> rows{ { QStringLiteral("FILE"), QStringLiteral("VERSION"), QStringLiteral("IN-GAME NAME"),
                                QStringLiteral("MAP"), QStringLiteral("PLAYERS") } };
     for (const auto &replay : replays) {
-        rows.append({ replay->fileName, ReplayFolder::versionText(replay->version), replay->gameName,
+        rows.append({ replay->fileName, replay->versionText(), replay->gameName,
                       replay->mapName, playersText(*replay) });
     }
 

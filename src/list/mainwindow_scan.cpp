@@ -41,7 +41,8 @@ void MainWindow::scanReplays()
         ReplayWriter::removeLeftovers(replayPath);
         clearedFolder = replayPath;
     }
-    const ReplayFolder::VersionFilter filter{ ui->checkBox->isChecked(), ui->checkBox_2->isChecked() };
+    const ReplayFolder::VersionFilter filter{ ui->checkBox->isChecked(), ui->checkBox_2->isChecked(),
+                                              ui->checkBox_3->isChecked() };
     const QStringList names = ReplayFolder::entries(replayPath);
     statusLabel.setText(tr("Сканирование папки с реплеями"));
 
@@ -62,8 +63,7 @@ void MainWindow::scanReplays()
             // together.
             ReplayInfo *info = entry.info;
             replays.append(info);
-            addReplayItem(name, info->mapName.toLower(), info->gameName,
-                          ReplayFolder::versionText(info->version));
+            addReplayItem(name, info->mapName.toLower(), info->gameName, info->versionText());
         }
 
         ui->progressBar->setValue(static_cast<int>(100.0 / count * k));
@@ -100,6 +100,12 @@ void MainWindow::on_checkBox_clicked()
 }
 
 void MainWindow::on_checkBox_2_clicked()
+{
+    scanning = false;
+    scanReplays();
+}
+
+void MainWindow::on_checkBox_3_clicked()
 {
     scanning = false;
     scanReplays();

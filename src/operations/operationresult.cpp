@@ -22,6 +22,9 @@ QString OperationResult::text() const
     case AlreadyConverted:
         words = QStringLiteral("already 1.3");
         break;
+    case NotVersion12:
+        words = QStringLiteral("not a 1.2 replay");
+        break;
     case TargetExists:
         words = QStringLiteral("target exists");
         break;

@@ -15,6 +15,7 @@ struct OperationResult
         NotTwoPlayers,    // in-game name: not a two-player replay
         TooFewPlayers,    // in-game name: fewer than two player chunks read
         AlreadyConverted, // conversion: the file is not of version 1.2
+        NotVersion12,     // conversion: a Definitive Edition replay
         TargetExists,     // file rename: a file of the new name exists
         BadNameField,     // stored name length negative, or past its chunk
         BadPlayerChunk,   // conversion: player data under 44 bytes or out of place

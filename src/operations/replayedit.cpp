@@ -64,6 +64,19 @@ bool lockForEdit(EditLock &lock, const QString &path, OperationResult &result)
     return false;
 }
 
+// Only Soulstorm 1.2 replays are converted. A Definitive Edition replay is
+// left alone whatever its version field says: 1.3 is not its game.
+bool convertible(const ReplayInfo &replay, OperationResult &result)
+{
+    if (replay.edition == ReplayInfo::DefinitiveEdition)
+        result.status = OperationResult::NotVersion12;
+    else if (replay.version != 9)
+        result.status = OperationResult::AlreadyConverted;
+    else
+        return true;
+    return false;
+}
+
 } // namespace
 
 bool ReplayParser::readFresh(const QString &path, QByteArray &bytes,
@@ -162,10 +175,8 @@ OperationResult ReplayParser::renameInGame(const ReplayInfo &record)
 OperationResult ReplayParser::convert(const ReplayInfo &record)
 {
     OperationResult result;
-    if (record.version != 9) {
-        result.status = OperationResult::AlreadyConverted;
+    if (!convertible(record, result))
         return result;
-    }
     EditLock lock;
     if (!lockForEdit(lock, record.filePath, result))
         return result;
@@ -174,10 +185,8 @@ OperationResult ReplayParser::convert(const ReplayInfo &record)
     if (!readFresh(record.filePath, bytes, fresh, result))
         return result;
     const ReplayInfo &r = *fresh;
-    if (r.version != 9) {
-        result.status = OperationResult::AlreadyConverted;
+    if (!convertible(r, result))
         return result;
-    }
 
     // Every insertion point first: a file with one damaged player chunk is
     // left whole, not half converted. Each player data chunk must hold at

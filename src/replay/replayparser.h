@@ -77,8 +77,8 @@ public:
     // Turns a version-9 replay (game 1.2) into a version-10 one (game 1.3):
     // 12 zero bytes before the last 44 bytes of every recorded player data
     // chunk, and the sizes that enclose them corrected. A record of another
-    // version leaves the file unopened; a file that is not of version 9 on
-    // disk is left alone.
+    // version, or of the Definitive Edition, leaves the file unopened; a file
+    // that is not a Soulstorm replay of version 9 on disk is left alone.
     OperationResult convert(const ReplayInfo &record);
 
 private:

@@ -107,6 +107,7 @@ private:
             {"on_actionEnglish_triggered()", &MainWindow::on_actionEnglish_triggered},
             {"on_checkBox_clicked()", &MainWindow::on_checkBox_clicked},
             {"on_checkBox_2_clicked()", &MainWindow::on_checkBox_2_clicked},
+            {"on_checkBox_3_clicked()", &MainWindow::on_checkBox_3_clicked},
         };
         const Slot method = slotTable.value(slot);
         if (!method)

@@ -165,6 +165,9 @@ void TestLanguage::initTestCase()
     second.version = 10;
     second.gameName = QStringLiteral("Night game");
     QVERIFY(second.writeTo(replayDir.filePath(QStringLiteral("b.rec"))));
+    FixtureReplay third = FixtureReplay::definitiveEdition();
+    third.gameName = QStringLiteral("Dawn game");
+    QVERIFY(third.writeTo(replayDir.filePath(QStringLiteral("c.rec"))));
 
     QSettings settings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"));
     settings.clear();
@@ -175,7 +178,7 @@ void TestLanguage::initTestCase()
     window->show();
     window->init();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(MainWindowTestAccess(*window).listWidget()->count(), 2);
+    QCOMPARE(MainWindowTestAccess(*window).listWidget()->count(), 3);
 }
 
 void TestLanguage::cleanupTestCase()
@@ -257,6 +260,7 @@ void TestLanguage::texts_data()
     row("pushButton", "text", "Конвертировать в 1.3", "Convert to 1.3 version");
     row("checkBox", "text", "Показать 1.2", "Show 1.2");
     row("checkBox_2", "text", "Показать 1.3", "Show 1.3");
+    row("checkBox_3", "text", "Показать DE", "Show DE");
     row("menu", "title", "Файл", "File");
     row("menu_3", "title", "Настройки", "Options");
     row("menu_5", "title", "Выбрать язык", "Select Language");
@@ -279,7 +283,9 @@ void TestLanguage::texts_data()
     row("row:0:2", "", "Версия: 1.2", "Version: 1.2");
     row("row:1:1", "", "В игре: Night game", "In game: Night game");
     row("row:1:2", "", "Версия: 1.3", "Version: 1.3");
-    row("status", "", "2 файла", "2 files");
+    row("row:2:1", "", "В игре: Dawn game", "In game: Dawn game");
+    row("row:2:2", "", "Версия: DE", "Version: DE");
+    row("status", "", "3 файла", "3 files");
 
     row("About", "windowTitle", "Информация", "Information");
     row("About/pushButton", "text", "OK", "OK");
@@ -349,9 +355,9 @@ void TestLanguage::checkedRowsAreClearedBySwitch()
     };
     for (const char *language : {"actionEnglish", "actionRussian"}) {
         trigger("action_4");
-        QCOMPARE(checkedRows(), 2);
+        QCOMPARE(checkedRows(), 3);
         trigger(language);
-        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->count(), 3);
         QCOMPARE(checkedRows(), 0);
     }
 }
@@ -387,14 +393,14 @@ void TestLanguage::failedLoadChangesNothing()
     list->item(0)->setCheckState(Qt::Unchecked);
 }
 
-// The source holds the 36 messages: 32 with an English text, and the four
+// The source holds the 37 messages: 33 with an English text, and the four
 // shown as their source in both languages, marked unfinished and carrying
-// their source text, so that the compiled file holds all 36 and they read
+// their source text, so that the compiled file holds all 37 and they read
 // the same in English.
 void TestLanguage::translationSource()
 {
     const QList<TsMessage> messages = readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts"));
-    QCOMPARE(messages.size(), 36);
+    QCOMPARE(messages.size(), 37);
 
     QSet<QString> keys;
     QStringList untranslated;
@@ -420,7 +426,7 @@ void TestLanguage::compiledTranslation()
 {
     QFile qm(translationPath);
     QVERIFY(qm.open(QIODevice::ReadOnly));
-    QCOMPARE(qmMessageCount(qm.readAll()), 36);
+    QCOMPARE(qmMessageCount(qm.readAll()), 37);
 
     QTranslator translator;
     QVERIFY(translator.load(translationPath));

@@ -202,6 +202,7 @@ void TestMainWindow::formTexts_data()
     row("pushButton", "QPushButton", "text", "Конвертировать в 1.3");
     row("checkBox", "QCheckBox", "text", "Показать 1.2");
     row("checkBox_2", "QCheckBox", "text", "Показать 1.3");
+    row("checkBox_3", "QCheckBox", "text", "Показать DE");
     row("menuBar", "QMenuBar", "", "");
     row("menu", "QMenu", "title", "Файл");
     row("menu_2", "QMenu", "title", "?");
@@ -282,7 +283,8 @@ void TestMainWindow::formLayout()
     }
     QCOMPARE(position(vboxIndex), (QList<int>{0, 1, 1, 1}));
 
-    const QStringList column = {"pushButton_2", "pushButton_4", "pushButton", "checkBox", "checkBox_2"};
+    const QStringList column = {"pushButton_2", "pushButton_4", "pushButton", "checkBox", "checkBox_2",
+                                "checkBox_3"};
     QCOMPARE(vbox->count(), column.size() + 1);
     for (int i = 0; i < column.size(); ++i)
         QCOMPARE(vbox->itemAt(i)->widget()->objectName(), column.at(i));
@@ -293,6 +295,7 @@ void TestMainWindow::formLayout()
     QCOMPARE(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
     QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("checkBox"))->isChecked());
     QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("checkBox_2"))->isChecked());
+    QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("checkBox_3"))->isChecked());
 
     QCOMPARE(progress->maximum(), 100);
     QCOMPARE(progress->value(), 1);
@@ -321,7 +324,7 @@ void TestMainWindow::formLayout()
                           "statusBar", "mainToolBar"}));
     QCOMPARE(namedChildren(central),
              (QStringList{"gridLayout", "progressBar", "listWidget", "pushButton_2",
-                          "pushButton_4", "pushButton", "checkBox", "checkBox_2"}));
+                          "pushButton_4", "pushButton", "checkBox", "checkBox_2", "checkBox_3"}));
     QCOMPARE(namedChildren(w.menuBar()), (QStringList{"menu", "menu_2", "menu_3", "menu_4"}));
 
     for (const QAction *action : w.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -450,6 +453,7 @@ void TestMainWindow::connections_data()
     row("pushButton_4", "clicked()", "on_pushButton_4_clicked()");
     row("checkBox", "clicked()", "on_checkBox_clicked()");
     row("checkBox_2", "clicked()", "on_checkBox_2_clicked()");
+    row("checkBox_3", "clicked()", "on_checkBox_3_clicked()");
     row("action", "triggered()", "on_action_triggered()");
     row("action_2", "triggered()", "on_action_2_triggered()");
     row("action_7", "triggered()", "on_action_7_triggered()");
