@@ -7,7 +7,10 @@
 #   2. every fuzz target for $(FUZZ_SECONDS) seconds from its committed corpus
 #      (clang, build dir $(FUZZ_DIR));
 #   3. the whole suite as it ships ($(BUILD_DIR)); its summary is the last line.
-# `make test-plain`, `make test-sanitize` and `make test-fuzz` run one step.
+#   4. the Debian package built and checked (tools/check-package.sh).
+# `make test-plain`, `make test-sanitize`, `make test-fuzz` and
+# `make test-package` run one step. `make package` builds the .deb in
+# $(BUILD_DIR)/package.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
@@ -23,7 +26,7 @@ SANITIZER_ENV = \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test test-plain test-sanitize test-fuzz clean
+.PHONY: all deps configure build run test test-plain test-sanitize test-fuzz package test-package clean
 
 all: build
 
@@ -49,6 +52,7 @@ test: build
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-fuzz
 	@$(MAKE) --no-print-directory test-plain
+	@$(MAKE) --no-print-directory test-package
 
 test-plain: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -66,6 +70,12 @@ test-fuzz: deps
 	    -DVELKARO_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target velkaro_fuzz_targets
 	@cd $(FUZZ_DIR) && ctest --output-on-failure -L fuzz -j $(JOBS)
+
+package: build
+	@cmake --build $(BUILD_DIR) --target package
+
+test-package: package
+	@sh tools/check-package.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

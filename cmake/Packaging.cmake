@@ -13,15 +13,17 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A helper for a game rather than a game: "utils" (lintian keeps "games" for
+# packages with programs in /usr/games).
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://velkaro.ostmarch.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The long description; CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"replay manager for Dawn of War - Soulstorm
-Velkaro lists the .rec replays of the game's Playback folder with their map
+"Velkaro lists the .rec replays of the game's Playback folder with their map
 picture, file name, in-game name and game version (1.2 or 1.3). It gives the
 checked replays an in-game name made of the players, races and map, renames
 the files after it, converts 1.2 replays so that 1.3 plays them, and moves

@@ -55,13 +55,13 @@ done
 # The replay type by content: the package's own MIME data, compiled.
 mkdir -p "$root/mime/mime/packages"
 cp "$usr/share/mime/packages/velkaro.xml" "$root/mime/mime/packages/"
-if update-mime-database "$root/mime/mime" 2>&1 | grep .; then
+if XDG_DATA_HOME="$root/mime" XDG_DATA_DIRS="$root/mime" update-mime-database "$root/mime/mime" 2>&1 | grep .; then
     fail "update-mime-database complained about the MIME data"
 else
     ok "update-mime-database"
 fi
 
-lintian_out=$(lintian --allow-root --no-tag-display-limit "$deb" 2>&1) || true
+lintian_out=$(lintian --allow-root --display-info --tag-display-limit 0 "$deb" 2>&1) || true
 if [ -n "$lintian_out" ]; then
     echo "lintian:"
     echo "$lintian_out" | sed 's/^/    /'

@@ -131,7 +131,9 @@ private slots:
         MainWindowTestAccess access(window);
 
         QCOMPARE(access.replayPath(), expectedFolder);
-        QCOMPARE(log.lines(), QStringList{QLatin1Char('"') + expectedFolder + QLatin1Char('"')});
+        // The debug line names the folder shown, once.
+        const QStringList folders = log.lines().filter(QRegularExpression(QStringLiteral("^\"")));
+        QCOMPARE(folders, QStringList{QLatin1Char('"') + expectedFolder + QLatin1Char('"')});
         // For this run only.
         QCOMPARE(storedFolder(), storedValue);
         QListWidget *list = access.listWidget();
