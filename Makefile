@@ -6,8 +6,10 @@
 #      LeakSanitizer (build dir $(SANITIZE_DIR));
 #   2. every fuzz target for $(FUZZ_SECONDS) seconds from its committed corpus
 #      (clang, build dir $(FUZZ_DIR));
-#   3. the whole suite as it ships ($(BUILD_DIR)); its summary is the last line.
-#   4. the Debian package built and checked (tools/check-package.sh).
+#   3. the Debian package built and checked (tools/check-package.sh: file
+#      list, menu entry, AppStream data, manual pages, lintian, and the
+#      installed velkaro-cli run from an unpacked copy);
+#   4. the whole suite as it ships ($(BUILD_DIR)); its summary is the last line.
 # `make test-plain`, `make test-sanitize`, `make test-fuzz` and
 # `make test-package` run one step. `make package` builds the .deb in
 # $(BUILD_DIR)/package.
@@ -51,8 +53,8 @@ run: build
 test: build
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-fuzz
-	@$(MAKE) --no-print-directory test-plain
 	@$(MAKE) --no-print-directory test-package
+	@$(MAKE) --no-print-directory test-plain
 
 test-plain: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

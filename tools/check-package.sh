@@ -79,14 +79,14 @@ case "$version" in
     *1.0.0.5*) ok "velkaro-cli --version: $version" ;;
     *) fail "velkaro-cli --version printed '$version'" ;;
 esac
+# Three replays made by the build's generator (a build with the tests).
 mkdir -p "$root/replays"
-if [ -x "$BUILD_DIR/bin/velkaro-gen-replays" ]; then
-    "$BUILD_DIR/bin/velkaro-gen-replays" "$root/replays" 3 small > /dev/null
-fi
+"$BUILD_DIR/bin/velkaro-gen-replays" "$root/replays" 3 small > /dev/null ||
+    fail "no replays to list: $BUILD_DIR/bin/velkaro-gen-replays is missing or failed"
 count=$(ls "$root/replays" | grep -c '\.rec$' || true)
 listing=$("$cli" list --json "$root/replays") || fail "velkaro-cli list failed"
 listed=$(printf '%s' "$listing" | grep -o '"versionText"' | wc -l)
-if [ "$listed" -eq "$count" ]; then
+if [ "$count" -gt 0 ] && [ "$listed" -eq "$count" ]; then
     ok "velkaro-cli list: $listed replays"
 else
     fail "velkaro-cli list showed $listed of $count replays"

@@ -19,6 +19,7 @@
 #include "app/singleinstance.h"
 #include "fixture/messagelog.h"
 #include "fixture/replaybuilder.h"
+#include "list/replayitemdelegate.h"
 #include "mainwindowtestaccess.h"
 
 namespace {
