@@ -6,8 +6,13 @@
 #      LeakSanitizer (build dir $(SANITIZE_DIR));
 #   2. every fuzz target for $(FUZZ_SECONDS) seconds from its committed corpus
 #      (clang, build dir $(FUZZ_DIR));
-#   3. the whole suite as it ships ($(BUILD_DIR)); its summary is the last line.
-# `make test-plain`, `make test-sanitize` and `make test-fuzz` run one step.
+#   3. the Debian package built and checked (tools/check-package.sh: file
+#      list, menu entry, AppStream data, manual pages, lintian, and the
+#      installed velkaro-cli run from an unpacked copy);
+#   4. the whole suite as it ships ($(BUILD_DIR)); its summary is the last line.
+# `make test-plain`, `make test-sanitize`, `make test-fuzz` and
+# `make test-package` run one step. `make package` builds the .deb in
+# $(BUILD_DIR)/package.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
@@ -23,7 +28,7 @@ SANITIZER_ENV = \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test test-plain test-sanitize test-fuzz clean
+.PHONY: all deps configure build run test test-plain test-sanitize test-fuzz package test-package clean
 
 all: build
 
@@ -48,6 +53,7 @@ run: build
 test: build
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-fuzz
+	@$(MAKE) --no-print-directory test-package
 	@$(MAKE) --no-print-directory test-plain
 
 test-plain: build
@@ -66,6 +72,12 @@ test-fuzz: deps
 	    -DVELKARO_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target velkaro_fuzz_targets
 	@cd $(FUZZ_DIR) && ctest --output-on-failure -L fuzz -j $(JOBS)
+
+package: build
+	@cmake --build $(BUILD_DIR) --target package
+
+test-package: package
+	@sh tools/check-package.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -1,9 +1,13 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QIcon>
+#include <QSettings>
 #include <QString>
 
 #include "app/mainwindow.h"
+#include "app/openrequest.h"
+#include "app/singleinstance.h"
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +17,18 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Dramwell"));
 
     QApplication app(argc, argv);
+
+    // A replay or a folder named on the command line (a double-clicked
+    // replay arrives so); everything else there is ignored.
+    const OpenRequest request =
+        OpenRequest::fromArguments(app.arguments().mid(1), QDir::currentPath());
+
+    // One window per user: a later start hands its replay or folder to the
+    // running window, which comes to the front, and ends here. The settings
+    // store names the program, so starts that share it share the window.
+    SingleInstance instance(QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell")).fileName());
+    if (instance.start(request.path()) == SingleInstance::HandedOver)
+        return 0;
 
     // The built-in pictures, icons and translation register themselves
     // before main(); registering again makes sure they are there before the
@@ -27,7 +43,8 @@ int main(int argc, char *argv[])
 
     // Declared after the application object, so destroyed before it.
     MainWindow window;
+    QObject::connect(&instance, &SingleInstance::received, &window, &MainWindow::openHandedOver);
     window.show();
-    window.init();
+    window.init(request);
     return app.exec();
 }

@@ -22,7 +22,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
 }
 
-void MainWindow::init()
+void MainWindow::init(const OpenRequest &request)
 {
     // Captions from the Russian list; the language switch rewrites them.
     static const struct {
@@ -72,6 +72,11 @@ void MainWindow::init()
 
     ui->listWidget->setIconSize(QSize(64, 64));
     setUpReplayList();
+
+    if (!request.isEmpty()) {
+        openRequest(request);
+        return;
+    }
 
     qDebug() << replayPath;
 

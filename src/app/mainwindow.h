@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include "app/about.h"
+#include "app/openrequest.h"
 
 class QSettings;
 class ReplayInfo;
@@ -24,6 +25,8 @@ class MainWindow;
 // user action. Slot bodies live beside the subsystem they serve:
 //   app/mainwindow.cpp                 construction, init(), exit, About
 //   app/mainwindow_folder.cpp          replay folder and settings
+//   app/mainwindow_open.cpp            a replay or folder named at start-up
+//                                      or handed over by a later start
 //   app/mainwindow_language.cpp        Russian/English switch
 //   list/mainwindow_scan.cpp           folder scan, filter, refresh
 //   list/mainwindow_rows.cpp           rows, click toggle, check/uncheck all
@@ -36,7 +39,16 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    void init();
+    // Finishes the set-up and runs the first scan: of the stored folder, or
+    // of the folder of `request` for this run only (the stored folder stays
+    // as it is), with the requested replay's row selected.
+    void init(const OpenRequest &request = OpenRequest());
+
+public slots:
+    // What a later start of the program handed over (an absolute path, or
+    // nothing): shows it as a start with that argument would, then brings
+    // the window to the front.
+    void openHandedOver(const QString &path);
 
 private slots:
     void on_listWidget_clicked(QModelIndex index);
@@ -58,6 +70,11 @@ private slots:
 
 private:
     QString findInstallLocation();
+    // Shows the request's folder (not stored) and selects its replay.
+    void openRequest(const OpenRequest &request);
+    // Selects the row of the replay with this file name and scrolls it into
+    // view; false when no row shows it.
+    bool selectReplay(const QString &fileName);
     void scanReplays();
     QString fileCountSuffix(int n);
     void addReplayItem(QString fileName, QString mapName, QString gameName, QString version);

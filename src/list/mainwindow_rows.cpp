@@ -69,3 +69,17 @@ void MainWindow::uncheckAll()
             item->setCheckState(Qt::Unchecked);
     }
 }
+
+bool MainWindow::selectReplay(const QString &fileName)
+{
+    QListWidget *list = ui->listWidget;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        if (item->data(ReplayRow::FileNameRole).toString() == fileName) {
+            list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+            list->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+            return true;
+        }
+    }
+    return false;
+}
