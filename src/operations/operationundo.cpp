@@ -43,8 +43,9 @@ bool OperationUndo::load(QString *error)
 
 bool OperationUndo::available(const QString &folder)
 {
-    OperationUndo undo(folder);
-    return undo.load();
+    // Without reading it: the window asks after every scan. A journal goes
+    // once nothing in it is left to undo.
+    return QFileInfo(OperationJournal::fileFor(folder)).size() > 0;
 }
 
 QString OperationUndo::path(int i) const

@@ -25,7 +25,7 @@ public:
 
     // Reads the journal. False when there is nothing to undo.
     bool load(QString *error = nullptr);
-    // Whether the folder has an operation to undo.
+    // Whether the folder has an operation to undo (a journal of it).
     static bool available(const QString &folder);
 
     // What the operation was.

@@ -387,14 +387,15 @@ void TestLanguage::failedLoadChangesNothing()
     list->item(0)->setCheckState(Qt::Unchecked);
 }
 
-// The source holds the 36 messages: 32 with an English text, and the four
+// The source holds the 63 messages: 59 with an English text, and the four
 // shown as their source in both languages, marked unfinished and carrying
-// their source text, so that the compiled file holds all 36 and they read
-// the same in English.
+// their source text, so that the compiled file holds all 63 and they read
+// the same in English. (The first 36 are those of the window as it was
+// written; the operations' outcomes, undo and progress added the rest.)
 void TestLanguage::translationSource()
 {
     const QList<TsMessage> messages = readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts"));
-    QCOMPARE(messages.size(), 36);
+    QCOMPARE(messages.size(), 63);
 
     QSet<QString> keys;
     QStringList untranslated;
@@ -420,7 +421,7 @@ void TestLanguage::compiledTranslation()
 {
     QFile qm(translationPath);
     QVERIFY(qm.open(QIODevice::ReadOnly));
-    QCOMPARE(qmMessageCount(qm.readAll()), 36);
+    QCOMPARE(qmMessageCount(qm.readAll()), 63);
 
     QTranslator translator;
     QVERIFY(translator.load(translationPath));
@@ -451,8 +452,9 @@ void TestLanguage::everyLookupHasItsMessage()
 
     LookupRecorder recorder;
     QCoreApplication::installTranslator(&recorder);
-    const auto click = [this](const char *button) {
+    const auto click = [this, &access](const char *button) {
         window->findChild<QAbstractButton *>(QLatin1String(button))->click();
+        access.waitForOperation();
     };
     trigger("actionRussian"); // form, About window, rows, status of the scan
     for (int count : {1, 2, 5})
@@ -464,6 +466,22 @@ void TestLanguage::everyLookupHasItsMessage()
     click("pushButton_4"); // file name
     trigger("action_4");
     click("pushButton"); // conversion; the removal shows no text of its own
+    access.undoLastOperation(); // the conversion taken back
+    access.waitForOperation();
+    access.undoLastOperation(); // nothing left to undo
+    click("pushButton"); // no row checked
+    // Every summary and every reason the outcome of an operation can show.
+    for (OperationKind kind : { OperationKind::RenameInGame, OperationKind::RenameFiles, OperationKind::Convert,
+                                OperationKind::Remove, OperationKind::Undo }) {
+        OperationOutcome outcome(kind, 2);
+        outcome.setCancelled(true);
+        access.summaryText(outcome);
+    }
+    for (int status = OperationResult::Done; status <= OperationResult::NeverTouched; ++status) {
+        OperationResult result;
+        result.status = OperationResult::Status(status);
+        access.reasonText(result);
+    }
     QCoreApplication::removeTranslator(&recorder);
 
     access.replayPath() = folder;
