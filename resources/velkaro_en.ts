@@ -280,5 +280,13 @@ p, li { white-space: pre-wrap; }
         <source>Отмечено: %1</source>
         <translation>Checked: %1</translation>
     </message>
+    <message>
+        <source>его правит другая программа</source>
+        <translation>being edited by another program</translation>
+    </message>
+    <message>
+        <source>число игроков не от 1 до 8</source>
+        <translation>player count is not 1 to 8</translation>
+    </message>
 </context>
 </TS>

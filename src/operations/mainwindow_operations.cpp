@@ -267,6 +267,12 @@ QString MainWindow::reasonText(const OperationResult &result) const
     case OperationResult::NotUndoable:
         text = tr("отменить нельзя");
         break;
+    case OperationResult::Busy:
+        text = tr("его правит другая программа");
+        break;
+    case OperationResult::BadPlayerCount:
+        text = tr("число игроков не от 1 до 8");
+        break;
     }
     // The details are the system's own words.
     if (!result.error.isEmpty())

@@ -1,5 +1,6 @@
 #include "operations/replayremoval.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 

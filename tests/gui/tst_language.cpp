@@ -387,15 +387,15 @@ void TestLanguage::failedLoadChangesNothing()
     list->item(0)->setCheckState(Qt::Unchecked);
 }
 
-// The source holds the 63 messages: 59 with an English text, and the four
+// The source holds the 65 messages: 61 with an English text, and the four
 // shown as their source in both languages, marked unfinished and carrying
-// their source text, so that the compiled file holds all 63 and they read
+// their source text, so that the compiled file holds all 65 and they read
 // the same in English. (The first 36 are those of the window as it was
 // written; the operations' outcomes, undo and progress added the rest.)
 void TestLanguage::translationSource()
 {
     const QList<TsMessage> messages = readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts"));
-    QCOMPARE(messages.size(), 63);
+    QCOMPARE(messages.size(), 65);
 
     QSet<QString> keys;
     QStringList untranslated;
@@ -421,7 +421,7 @@ void TestLanguage::compiledTranslation()
 {
     QFile qm(translationPath);
     QVERIFY(qm.open(QIODevice::ReadOnly));
-    QCOMPARE(qmMessageCount(qm.readAll()), 63);
+    QCOMPARE(qmMessageCount(qm.readAll()), 65);
 
     QTranslator translator;
     QVERIFY(translator.load(translationPath));
