@@ -8,13 +8,13 @@
 #include "app/mainwindow.h"
 #include "app/openrequest.h"
 #include "app/singleinstance.h"
+#include "replay/version.h"
 
 int main(int argc, char *argv[])
 {
-    // The settings store is filed under these names (not the display name).
-    QCoreApplication::setOrganizationName(QStringLiteral("Ostmarch"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral(VELKARO_ORG_DOMAIN));
-    QCoreApplication::setApplicationName(QStringLiteral("Dramwell"));
+    // The settings store and the undo journal are filed under these names
+    // (not the display name).
+    Velkaro::setApplicationNames();
 
     QApplication app(argc, argv);
 

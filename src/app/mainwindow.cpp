@@ -12,7 +12,18 @@
 #include <QSize>
 #include <QVariant>
 
+#include <QAction>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QListWidget>
+#include <QStatusBar>
+
 #include "app/toolbarcaptions.h"
+#include "operations/operationjournal.h"
+#include "operations/operationresultspanel.h"
+#include "operations/operationundo.h"
+#include "operations/replayoperation.h"
+#include "operations/operationworker.h"
 #include "ui_mainwindow.h"
 
 MainWindow::MainWindow(QWidget *parent)
@@ -52,12 +63,49 @@ void MainWindow::init(const OpenRequest &request)
     connect(ui->action_6, &QAction::triggered, this, &MainWindow::uncheckAll);
     connect(ui->action_5, &QAction::triggered, this, &MainWindow::removeReplays);
 
+    // Shortcuts, shown beside the entries in the menus. The tool bar's
+    // entries that a menu also holds leave them to the menu's action.
+    ui->action->setShortcut(QKeySequence::Open);
+    ui->action_4->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    ui->action_6->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    ui->action_5->setShortcut(QKeySequence(Qt::Key_Delete));
+    toolBar->actions().at(1)->setShortcut(QKeySequence(Qt::Key_F5));
+    undoAction = new QAction(this);
+    undoAction->setObjectName(QStringLiteral("actionUndo"));
+    undoAction->setShortcut(QKeySequence::Undo);
+    ui->menu_4->addSeparator();
+    ui->menu_4->addAction(undoAction);
+    connect(undoAction, &QAction::triggered, this, &MainWindow::undoLastOperation);
+
+    // The operations' worker and what shows its work in the status bar.
+    worker = new OperationWorker(this);
+    connect(worker, &OperationWorker::progress, this, &MainWindow::operationProgress);
+    connect(worker, &OperationWorker::finished, this, &MainWindow::operationFinished);
+    resultsPanel = new OperationResultsPanel(this);
+    summaryLabel.setObjectName(QStringLiteral("summaryLabel"));
+    detailsButton.setObjectName(QStringLiteral("detailsButton"));
+    cancelButton.setObjectName(QStringLiteral("cancelButton"));
+    checkedLabel.setObjectName(QStringLiteral("checkedLabel"));
+    // Esc stops a running operation, whichever widget has the focus.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &MainWindow::cancelOperation);
+    detailsButton.hide();
+    cancelButton.hide();
+    connect(&detailsButton, &QPushButton::clicked, this, &MainWindow::showOperationResults);
+    connect(&cancelButton, &QPushButton::clicked, this, &MainWindow::cancelOperation);
+    connect(ui->listWidget, &QListWidget::itemChanged, this, &MainWindow::scheduleCheckedCount);
+
     ui->action_7->setIcon(QIcon(QStringLiteral(":/icons/infomation.png")));
 
     parser = new ReplayParser;
     settings = new QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"));
 
     ui->statusBar->addPermanentWidget(&statusLabel, 1);
+    ui->statusBar->addPermanentWidget(&summaryLabel);
+    ui->statusBar->addPermanentWidget(&detailsButton);
+    ui->statusBar->addPermanentWidget(&cancelButton);
+    ui->statusBar->addPermanentWidget(&checkedLabel);
+    retranslateOperations();
 
     // The stored folder wins; only the first start asks the game's install
     // location, and stores the result at once.
@@ -86,6 +134,13 @@ void MainWindow::init(const OpenRequest &request)
 
 MainWindow::~MainWindow()
 {
+    // An operation under way stops after its current file; its end is not
+    // shown any more.
+    if (worker) {
+        worker->disconnect(this);
+        delete worker;
+        worker = nullptr;
+    }
     qDeleteAll(replays);
     replays.clear();
 

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QList>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QString>
@@ -12,9 +13,18 @@
 
 #include "app/about.h"
 #include "app/openrequest.h"
+#include "operations/operationoutcome.h"
 
+#include <memory>
+
+class OperationJournal;
+class OperationResultsPanel;
+class OperationUndo;
+class OperationWorker;
+class QAction;
 class QSettings;
 class ReplayInfo;
+class ReplayOperation;
 class ReplayParser;
 
 namespace Ui {
@@ -30,7 +40,8 @@ class MainWindow;
 //   app/mainwindow_language.cpp        Russian/English switch
 //   list/mainwindow_scan.cpp           folder scan, filter, refresh
 //   list/mainwindow_rows.cpp           rows, click toggle, check/uncheck all
-//   operations/mainwindow_operations.cpp  the four replay operations
+//   operations/mainwindow_operations.cpp  the four replay operations, their
+//                                      progress, outcome and undo
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -50,6 +61,9 @@ public slots:
     // the window to the front.
     void openHandedOver(const QString &path);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void on_listWidget_clicked(QModelIndex index);
     void on_pushButton_clicked();
@@ -67,6 +81,9 @@ private slots:
     void on_checkBox_clicked();
     void on_checkBox_2_clicked();
     void on_checkBox_3_clicked();
+    void undoLastOperation();
+    void cancelOperation();
+    void showOperationResults();
 
 private:
     QString findInstallLocation();
@@ -104,6 +121,43 @@ private:
     // The folder whose leftovers of interrupted edits the scan last cleared:
     // once for each folder the window shows is enough.
     QString clearedFolder;
+
+    // The operations (operations/). The checked rows' records go to a worker
+    // thread, which journals and changes the files; meanwhile everything
+    // that could change the rows is disabled. The outcome is summed up in
+    // the status bar, with the files not done a click away.
+    void startOperation(OperationKind kind);
+    void operationProgress(int handled, int total);
+    void operationFinished();
+    void setBusy(bool busy);
+    bool isBusy() const;
+    void showOutcome();
+    QString summaryText(const OperationOutcome &outcome) const;
+    QString reasonText(const OperationResult &result) const;
+    void retranslateOperations();
+    void updateUndoAction();
+    OperationWorker *worker = nullptr;
+    std::unique_ptr<OperationJournal> journal;
+    std::unique_ptr<ReplayOperation> operation;
+    std::unique_ptr<OperationUndo> undoRun;
+    QList<ReplayInfo *> operationReplays;
+    std::unique_ptr<OperationOutcome> lastOutcome;
+    bool noneChecked = false;
+    OperationKind runningKind = OperationKind::RenameInGame;
+    QLabel summaryLabel;
+    QPushButton detailsButton;
+    QPushButton cancelButton;
+    QLabel checkedLabel;
+    OperationResultsPanel *resultsPanel = nullptr;
+    QAction *undoAction = nullptr;
+
+    // The count of checked rows in the status bar, recounted once per batch
+    // of changes; the row a Shift+click checks a range from.
+    void scheduleCheckedCount();
+    void updateCheckedCount();
+    bool checkedCountPending = false;
+    int lastClickedRow = -1;
+    Qt::KeyboardModifiers clickModifiers;
 
     friend class MainWindowTestAccess;
 };

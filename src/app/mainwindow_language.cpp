@@ -38,6 +38,7 @@ void MainWindow::applyLanguage(const char *const *toolBarCaptions)
     // Status texts, count words and row prefixes are made at scan time.
     scanning = false;
     scanReplays();
+    retranslateOperations();
 }
 
 QString MainWindow::openFolderCaption()

@@ -10,17 +10,19 @@ struct CommandRule
     CommandLine::Command command;
     QLatin1String options[4]; // the options the command takes
     bool folder;              // one folder rather than files
+    bool optionalFolder;      // at most one folder
 };
 
 const CommandRule commandRules[] = {
     { QLatin1String("list"), CommandLine::List,
       { QLatin1String("--json"), QLatin1String("--hide-1.2"), QLatin1String("--hide-1.3"),
-        QLatin1String("--hide-de") }, true },
-    { QLatin1String("show"), CommandLine::Show, { QLatin1String("--json") }, false },
-    { QLatin1String("rename-ingame"), CommandLine::RenameInGame, {}, false },
-    { QLatin1String("rename-files"), CommandLine::RenameFiles, {}, false },
-    { QLatin1String("convert"), CommandLine::Convert, {}, false },
-    { QLatin1String("delete"), CommandLine::Delete, { QLatin1String("--permanent") }, false },
+        QLatin1String("--hide-de") }, true, false },
+    { QLatin1String("show"), CommandLine::Show, { QLatin1String("--json") }, false, false },
+    { QLatin1String("rename-ingame"), CommandLine::RenameInGame, {}, false, false },
+    { QLatin1String("rename-files"), CommandLine::RenameFiles, {}, false, false },
+    { QLatin1String("convert"), CommandLine::Convert, {}, false, false },
+    { QLatin1String("delete"), CommandLine::Delete, { QLatin1String("--permanent") }, false, false },
+    { QLatin1String("undo"), CommandLine::Undo, {}, false, true },
 };
 
 CommandLine invalid(const QString &error)
@@ -104,6 +106,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return invalid(line.paths.isEmpty() ? QStringLiteral("%1: missing FOLDER").arg(rule->name)
                                             : QStringLiteral("%1: one FOLDER only").arg(rule->name));
     }
+    if (rule->optionalFolder) {
+        if (line.paths.size() > 1)
+            return invalid(QStringLiteral("%1: one FOLDER only").arg(rule->name));
+        return line;
+    }
     if (line.paths.isEmpty())
         return invalid(QStringLiteral("%1: missing FILE").arg(rule->name));
     return line;
@@ -119,6 +126,7 @@ QString CommandLine::usage()
         "  velkaro-cli rename-files  FILE...\n"
         "  velkaro-cli convert       FILE...\n"
         "  velkaro-cli delete [--permanent] FILE...\n"
+        "  velkaro-cli undo   [FOLDER]\n"
         "  velkaro-cli --help | --version\n"
         "\n"
         "Replays of \"Dawn of War - Soulstorm\" (.rec files) from the command line.\n"
@@ -136,6 +144,8 @@ QString CommandLine::usage()
         "  convert        convert game version 1.2 replays to 1.3 (not those of\n"
         "                 the Definitive Edition)\n"
         "  delete         move replays to the trash, or with --permanent delete them\n"
+        "  undo           take back the last operation on the folder (the current\n"
+        "                 one when none is named), made here or in the window\n"
         "\n"
         "  --json         one JSON object in UTF-8:\n"
         "                 list: {\"folder\", \"replays\": [...], \"rejected\": [...]}\n"
@@ -145,8 +155,11 @@ QString CommandLine::usage()
         "\n"
         "Only files that read as replays are changed. Each file gets one line: what\n"
         "was done, or why nothing was; a file that cannot be read or changed gets\n"
-        "its line on stderr.\n"
+        "its line on stderr. The last line sums up: \"Renamed: 12, skipped: 3,\n"
+        "failed: 1\".\n"
         "\n"
         "Exit status: 0 when every file was handled or skipped by rule, 1 when a\n"
-        "named file or folder could not be read or changed, 2 for a usage error.\n");
+        "named file or folder could not be read or changed, 2 for a usage error.\n"
+        "undo: 0 when everything was taken back, 1 when some step could not be,\n"
+        "2 when there is nothing to undo.\n");
 }

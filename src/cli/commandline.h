@@ -20,6 +20,7 @@ struct CommandLine
         RenameFiles,
         Convert,
         Delete,
+        Undo,
     };
 
     Command command = Invalid;
@@ -27,7 +28,7 @@ struct CommandLine
     bool json = false;                  // list, show
     ReplayFolder::VersionFilter filter; // list
     bool permanent = false;             // delete
-    QStringList paths;                  // list: the folder; the others: files
+    QStringList paths;                  // list, undo: the folder; the others: files
 
     // `arguments` as the program got them, its own name first.
     static CommandLine parse(const QStringList &arguments);

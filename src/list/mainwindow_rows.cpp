@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QPixmap>
@@ -16,6 +17,15 @@ void MainWindow::setUpReplayList()
     // of thousands of replays from relaying out the whole list per file.
     list->setUniformItemSizes(true);
     list->setLayoutMode(QListView::Batched);
+    // The keys held at a click, for Shift+click.
+    list->viewport()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress)
+        clickModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QIcon MainWindow::mapIcon(const QString &mapName)
@@ -44,16 +54,49 @@ void MainWindow::addReplayItem(QString fileName, QString mapName, QString gameNa
 
 void MainWindow::on_listWidget_clicked(QModelIndex index)
 {
-    if (!index.isValid())
+    // While an operation runs the rows stay as they are.
+    if (!index.isValid() || isBusy())
         return;
     QListWidgetItem *item = ui->listWidget->item(index.row());
     if (!item)
         return;
+    // Shift+click gives every row from the last clicked one to this one the
+    // state the last click gave.
+    const int anchor = lastClickedRow;
+    if ((clickModifiers & Qt::ShiftModifier) && anchor >= 0
+        && anchor < ui->listWidget->count() && anchor != index.row()) {
+        const Qt::CheckState state = ui->listWidget->item(anchor)->checkState();
+        for (int row = qMin(anchor, index.row()); row <= qMax(anchor, index.row()); ++row)
+            ui->listWidget->item(row)->setCheckState(state);
+        lastClickedRow = index.row();
+        return;
+    }
     item->setCheckState(item->checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+    lastClickedRow = index.row();
+}
+
+void MainWindow::scheduleCheckedCount()
+{
+    // Checking all rows changes thousands of them at once: count once after.
+    if (checkedCountPending)
+        return;
+    checkedCountPending = true;
+    QMetaObject::invokeMethod(this, &MainWindow::updateCheckedCount, Qt::QueuedConnection);
+}
+
+void MainWindow::updateCheckedCount()
+{
+    checkedCountPending = false;
+    int checked = 0;
+    for (int i = 0; i < ui->listWidget->count(); ++i)
+        checked += ui->listWidget->item(i)->checkState() == Qt::Checked;
+    checkedLabel.setText(tr("Отмечено: %1").arg(checked));
 }
 
 void MainWindow::checkAll()
 {
+    if (isBusy())
+        return;
     for (int i = 0; i < ui->listWidget->count(); ++i) {
         QListWidgetItem *item = ui->listWidget->item(i);
         if (item->checkState() == Qt::Unchecked)
@@ -63,6 +106,8 @@ void MainWindow::checkAll()
 
 void MainWindow::uncheckAll()
 {
+    if (isBusy())
+        return;
     for (int i = 0; i < ui->listWidget->count(); ++i) {
         QListWidgetItem *item = ui->listWidget->item(i);
         if (item->checkState() == Qt::Checked)

@@ -26,6 +26,8 @@ void MainWindow::scanReplays()
     // A scan started from this one's event processing (a check box, another
     // folder, an operation) supersedes it: this one then stops and leaves
     // the list the newer scan built.
+    if (isBusy())
+        return;
     const quint64 generation = ++scanGeneration;
     scanning = true;
 
@@ -85,11 +87,14 @@ void MainWindow::scanReplays()
     const int rows = ui->listWidget->count();
     statusLabel.setText(QString::number(rows) + fileCountSuffix(rows));
     scanning = false;
+    lastClickedRow = -1;
+    updateCheckedCount();
+    updateUndoAction();
 }
 
 void MainWindow::update()
 {
-    if (!scanning)
+    if (!scanning && !isBusy())
         scanReplays();
 }
 

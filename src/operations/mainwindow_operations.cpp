@@ -1,86 +1,294 @@
 #include "app/mainwindow.h"
 
-#include <QDebug>
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QProgressBar>
+#include <QToolBar>
 
-#include "operations/replayfilename.h"
-#include "operations/replayremoval.h"
+#include "operations/operationjournal.h"
+#include "operations/operationresultspanel.h"
+#include "operations/operationundo.h"
+#include "operations/operationworker.h"
+#include "operations/replayoperation.h"
 #include "replay/replayinfo.h"
-#include "replay/replayparser.h"
 #include "ui_mainwindow.h"
 
-// The operations act on the checked rows; row i belongs to replays[i]. Each
-// ends with a full rescan, which shows what became of every file, so the
-// per-file results are not looked at here.
-
-namespace {
-
-// The record of row `row` when the row is checked, otherwise null.
-ReplayInfo *checkedReplay(const QListWidget &list, const QList<ReplayInfo *> &replays, int row)
-{
-    if (list.item(row)->checkState() != Qt::Checked || row >= replays.size())
-        return nullptr;
-    return replays.at(row);
-}
-
-} // namespace
+// The operations act on the checked rows; row i belongs to replays[i]. The
+// records go to the worker as they are: while it runs nothing rescans or
+// changes the list, and its end brings a full rescan.
 
 void MainWindow::on_pushButton_clicked()
 {
-    statusLabel.setText(tr("Подождите идет конвертация реплеев"));
-    for (int i = 0; i < ui->listWidget->count(); ++i) {
-        if (ReplayInfo *replay = checkedReplay(*ui->listWidget, replays, i))
-            parser->convert(*replay);
-    }
-    scanning = false;
-    scanReplays();
-    statusLabel.setText(tr("Конвертация реплеев завершена"));
+    startOperation(OperationKind::Convert);
 }
 
 void MainWindow::on_pushButton_2_clicked()
 {
-    for (int i = 0; i < ui->listWidget->count(); ++i) {
-        if (ReplayInfo *replay = checkedReplay(*ui->listWidget, replays, i)) {
-            statusLabel.setText(tr("Переименовывается реплей ") + replay->fileName);
-            parser->renameInGame(*replay);
-        }
-    }
-    scanning = false;
-    scanReplays();
-    statusLabel.setText(tr("Реплеи успешно переименованы"));
+    startOperation(OperationKind::RenameInGame);
 }
 
 void MainWindow::on_pushButton_4_clicked()
 {
-    for (int i = 0; i < ui->listWidget->count(); ++i) {
-        if (ReplayInfo *replay = checkedReplay(*ui->listWidget, replays, i)) {
-            qDebug() << replay->filePath;
-            renameReplayFile(replay->filePath,
-                             newReplayFilePath(replayPath, replay->fileName, replay->gameName,
-                                               replay->playerCount));
-        }
-    }
-    scanning = false;
-    scanReplays();
+    startOperation(OperationKind::RenameFiles);
 }
 
 void MainWindow::removeReplays()
 {
-    // Rows and records go together, so the row that follows a removed one
-    // takes its index and is looked at next.
-    int i = 0;
-    while (i < ui->listWidget->count()) {
-        if (ui->listWidget->item(i)->checkState() != Qt::Checked) {
-            ++i;
-            continue;
-        }
-        if (i < replays.size()) {
-            removeReplay(replays.at(i)->filePath);
-            delete replays.takeAt(i);
-        }
-        delete ui->listWidget->takeItem(i);
+    startOperation(OperationKind::Remove);
+}
+
+bool MainWindow::isBusy() const
+{
+    return worker && worker->isRunning();
+}
+
+void MainWindow::startOperation(OperationKind kind)
+{
+    if (isBusy())
+        return;
+    operationReplays.clear();
+    for (int i = 0; i < ui->listWidget->count() && i < replays.size(); ++i) {
+        if (ui->listWidget->item(i)->checkState() == Qt::Checked)
+            operationReplays.append(replays.at(i));
     }
+    lastOutcome.reset();
+    if (operationReplays.isEmpty()) {
+        // Nothing is touched, and the list stays as it is.
+        noneChecked = true;
+        showOutcome();
+        return;
+    }
+    noneChecked = false;
+    journal = std::make_unique<OperationJournal>(kind, QStringLiteral("velkaro"));
+    operation = std::make_unique<ReplayOperation>(kind, journal.get());
+    runningKind = kind;
+    setBusy(true);
+    const QList<ReplayInfo *> records = operationReplays;
+    ReplayOperation *const op = operation.get();
+    worker->start(kind, int(records.size()), [records, op](int i, QString *path) {
+        *path = records.at(i)->filePath;
+        return op->apply(*records.at(i));
+    });
+}
+
+void MainWindow::undoLastOperation()
+{
+    if (isBusy())
+        return;
+    lastOutcome.reset();
+    noneChecked = false;
+    undoRun = std::make_unique<OperationUndo>(replayPath);
+    if (!undoRun->load()) {
+        undoRun.reset();
+        updateUndoAction();
+        summaryLabel.setText(tr("Нечего отменять"));
+        detailsButton.hide();
+        return;
+    }
+    runningKind = OperationKind::Undo;
+    setBusy(true);
+    OperationUndo *const undo = undoRun.get();
+    worker->start(OperationKind::Undo, undo->count(),
+                  [undo](int i, QString *path) {
+                      *path = undo->path(i);
+                      return undo->undo(i);
+                  },
+                  [undo] { undo->finish(); });
+}
+
+void MainWindow::cancelOperation()
+{
+    if (isBusy())
+        worker->cancel();
+}
+
+void MainWindow::operationProgress(int handled, int total)
+{
+    if (total <= 0)
+        return;
+    ui->progressBar->setValue(int(100.0 * handled / total));
+    const QString count = QStringLiteral("%1 / %2").arg(handled).arg(total);
+    if (runningKind == OperationKind::Convert)
+        statusLabel.setText(tr("Подождите идет конвертация реплеев") + QLatin1Char(' ') + count);
+    else if (runningKind == OperationKind::RenameInGame)
+        statusLabel.setText(tr("Переименовывается реплей ") + count);
+    else
+        statusLabel.setText(count);
+}
+
+void MainWindow::operationFinished()
+{
+    lastOutcome = std::make_unique<OperationOutcome>(worker->outcome());
+    operation.reset();
+    journal.reset();
+    undoRun.reset();
+    operationReplays.clear();
+    setBusy(false);
+
     scanning = false;
     scanReplays();
+    // The written texts only when every checked replay was done.
+    if (lastOutcome->allDone()) {
+        if (lastOutcome->kind() == OperationKind::RenameInGame)
+            statusLabel.setText(tr("Реплеи успешно переименованы"));
+        else if (lastOutcome->kind() == OperationKind::Convert)
+            statusLabel.setText(tr("Конвертация реплеев завершена"));
+    }
+    showOutcome();
+}
+
+void MainWindow::setBusy(bool busy)
+{
+    for (QWidget *widget : std::initializer_list<QWidget *>{ ui->pushButton, ui->pushButton_2, ui->pushButton_4,
+                                                            ui->checkBox, ui->checkBox_2 })
+        widget->setEnabled(!busy);
+    for (QAction *action : ui->mainToolBar->actions())
+        action->setEnabled(!busy);
+    for (QAction *action : { ui->action, ui->action_4, ui->action_5, ui->action_6, ui->actionRussian,
+                             ui->actionEnglish })
+        action->setEnabled(!busy);
+    cancelButton.setVisible(busy);
+    if (busy) {
+        summaryLabel.clear();
+        detailsButton.hide();
+        undoAction->setEnabled(false);
+        ui->progressBar->setValue(0);
+    } else {
+        updateUndoAction();
+    }
+}
+
+void MainWindow::updateUndoAction()
+{
+    undoAction->setEnabled(!isBusy() && OperationUndo::available(replayPath));
+}
+
+void MainWindow::showOutcome()
+{
+    if (noneChecked) {
+        summaryLabel.setText(tr("Не отмечен ни один реплей"));
+        detailsButton.hide();
+        return;
+    }
+    if (!lastOutcome) {
+        summaryLabel.clear();
+        detailsButton.hide();
+        return;
+    }
+    summaryLabel.setText(summaryText(*lastOutcome));
+    QList<QPair<QString, QString>> rows;
+    for (const OperationOutcome::Entry &entry : lastOutcome->notDone())
+        rows.append({ QFileInfo(entry.path).fileName(), reasonText(entry.result) });
+    resultsPanel->setResults(summaryLabel.text(), rows);
+    detailsButton.setVisible(!rows.isEmpty());
+    if (rows.isEmpty())
+        resultsPanel->hide();
+}
+
+void MainWindow::showOperationResults()
+{
+    resultsPanel->show();
+    resultsPanel->raise();
+}
+
+QString MainWindow::summaryText(const OperationOutcome &outcome) const
+{
+    QString text;
+    switch (outcome.kind()) {
+    case OperationKind::RenameInGame:
+        text = tr("Имя в игре изменено: %1, пропущено: %2, ошибок: %3");
+        break;
+    case OperationKind::RenameFiles:
+        text = tr("Переименовано: %1, пропущено: %2, ошибок: %3");
+        break;
+    case OperationKind::Convert:
+        text = tr("Конвертировано: %1, пропущено: %2, ошибок: %3");
+        break;
+    case OperationKind::Remove:
+    case OperationKind::Delete:
+        text = tr("Удалено: %1, пропущено: %2, ошибок: %3");
+        break;
+    case OperationKind::Undo:
+        text = tr("Отменено: %1, пропущено: %2, ошибок: %3");
+        break;
+    }
+    text = text.arg(outcome.done()).arg(outcome.skipped()).arg(outcome.failed());
+    if (outcome.cancelled())
+        text += tr("; остановлено после %1 из %2").arg(outcome.handled()).arg(outcome.total());
+    return text;
+}
+
+QString MainWindow::reasonText(const OperationResult &result) const
+{
+    QString text;
+    switch (result.status) {
+    case OperationResult::Done:
+    case OperationResult::Deleted:
+    case OperationResult::NeverTouched:
+        break;
+    case OperationResult::Unchanged:
+        text = tr("уже так, менять нечего");
+        break;
+    case OperationResult::NotTwoPlayers:
+        text = tr("не реплей на двух игроков");
+        break;
+    case OperationResult::TooFewPlayers:
+        text = tr("записано меньше двух игроков");
+        break;
+    case OperationResult::AlreadyConverted:
+        text = tr("уже версии 1.3");
+        break;
+    case OperationResult::NotVersion12:
+        text = tr("не реплей версии 1.2");
+        break;
+    case OperationResult::TargetExists:
+        return tr("файл с таким именем уже есть: %1").arg(QFileInfo(result.path).fileName());
+    case OperationResult::BadNameField:
+        text = tr("повреждено поле имени реплея");
+        break;
+    case OperationResult::BadPlayerChunk:
+        text = tr("повреждены данные игрока");
+        break;
+    case OperationResult::NotParsable:
+        text = tr("больше не читается как реплей");
+        break;
+    case OperationResult::ReadFailed:
+        text = tr("не удалось прочитать файл");
+        break;
+    case OperationResult::WriteFailed:
+        text = tr("не удалось записать файл");
+        break;
+    case OperationResult::NoUsableName:
+        text = tr("имя в игре пустое или без букв и цифр, имя файла оставлено");
+        break;
+    case OperationResult::ChangedSince:
+        text = tr("файл изменился после операции");
+        break;
+    case OperationResult::NotUndoable:
+        text = tr("отменить нельзя");
+        break;
+    case OperationResult::Busy:
+        text = tr("его правит другая программа");
+        break;
+    case OperationResult::BadPlayerCount:
+        text = tr("число игроков не от 1 до 8");
+        break;
+    }
+    // The details are the system's own words.
+    if (!result.error.isEmpty())
+        text += QStringLiteral(": ") + result.error;
+    return text;
+}
+
+void MainWindow::retranslateOperations()
+{
+    undoAction->setText(tr("Отменить последнее действие"));
+    detailsButton.setText(tr("Подробности"));
+    cancelButton.setText(tr("Отмена"));
+    resultsPanel->setTexts(tr("Пропущенные и неудавшиеся файлы"), tr("Файл"), tr("Причина"));
+    updateCheckedCount();
+    showOutcome();
 }

@@ -49,6 +49,18 @@ QString OperationResult::text() const
     case BadPlayerCount:
         words = QStringLiteral("player count is not 1 to 8");
         break;
+    case NoUsableName:
+        words = QStringLiteral("the in-game name is empty or has no letters or digits, the file keeps its name");
+        break;
+    case ChangedSince:
+        words = QStringLiteral("changed since the operation");
+        break;
+    case NotUndoable:
+        words = QStringLiteral("cannot be undone");
+        break;
+    case NeverTouched:
+        words = QStringLiteral("never touched");
+        break;
     }
     if (!error.isEmpty())
         words += QStringLiteral(": ") + error;

@@ -115,7 +115,7 @@ QByteArray ReplayParser::encodeName(const QString &name)
     return encoded;
 }
 
-OperationResult ReplayParser::renameInGame(const ReplayInfo &record)
+OperationResult ReplayParser::renameInGame(const ReplayInfo &record, const BeforeEdit &beforeEdit)
 {
     OperationResult result;
     if (record.playerCount != 2) {
@@ -167,12 +167,28 @@ OperationResult ReplayParser::renameInGame(const ReplayInfo &record)
         result.status = OperationResult::Unchanged;
         return result;
     }
+    if (beforeEdit) {
+        EditRecord plan;
+        plan.sizeBefore = bytes.size();
+        plan.sizeAfter = edited.size();
+        plan.infoSizePos = r.infoSizePos;
+        plan.infoSize = field(bytes, r.infoSizePos);
+        plan.nameLengthPos = lengthPos;
+        plan.oldNameField = bytes.mid(lengthPos, oldEnd - lengthPos);
+        plan.newNameField = encodeName(result.name);
+        plan.baseSizePos = r.baseSizePos;
+        plan.baseSize = field(bytes, r.baseSizePos);
+        if (!beforeEdit(plan, &result.error)) {
+            result.status = OperationResult::WriteFailed;
+            return result;
+        }
+    }
     if (!ReplayWriter::replace(record.filePath, edited, &result.error))
         result.status = OperationResult::WriteFailed;
     return result;
 }
 
-OperationResult ReplayParser::convert(const ReplayInfo &record)
+OperationResult ReplayParser::convert(const ReplayInfo &record, const BeforeEdit &beforeEdit)
 {
     OperationResult result;
     if (!convertible(record, result))
@@ -249,6 +265,23 @@ OperationResult ReplayParser::convert(const ReplayInfo &record)
         setField(converted, moved + 20, qint64(field(bytes, g + 20)) + insertLength);
     }
 
+    if (beforeEdit) {
+        EditRecord plan;
+        plan.sizeBefore = bytes.size();
+        plan.sizeAfter = converted.size();
+        plan.infoSizePos = r.infoSizePos;
+        plan.infoSize = field(bytes, r.infoSizePos);
+        for (int k = 0; k < chunks.size(); ++k) {
+            plan.chunks.append(chunks.at(k));
+            plan.chunkSizes.append(field(bytes, chunks.at(k)));
+            plan.dataSizes.append(field(bytes, chunks.at(k) + 20));
+        }
+        plan.points = points;
+        if (!beforeEdit(plan, &result.error)) {
+            result.status = OperationResult::WriteFailed;
+            return result;
+        }
+    }
     if (!ReplayWriter::replace(record.filePath, converted, &result.error))
         result.status = OperationResult::WriteFailed;
     return result;

@@ -595,7 +595,19 @@ void TestCli::operations()
     QFETCH(QStringList, trashed);
 
     const Run result = run(arguments);
-    QCOMPARE(result.outLines(), out);
+    // One line per file, then the summary, whose counts are those lines'.
+    QStringList outLines = result.outLines();
+    QVERIFY(!outLines.isEmpty());
+    const QString summary = outLines.takeLast();
+    QCOMPARE(outLines, out);
+    const int skipped = int(out.filter(QStringLiteral(": skipped: ")).size());
+    static const QRegularExpression counts(
+        QStringLiteral("^(In-game names changed|Renamed|Converted|Moved to the trash|Deleted): (\\d+), skipped: (\\d+), failed: (\\d+)$"));
+    const QRegularExpressionMatch m = counts.match(summary);
+    QVERIFY2(m.hasMatch(), qPrintable(summary));
+    QCOMPARE(m.captured(2).toInt(), int(out.size()) - skipped);
+    QCOMPARE(m.captured(3).toInt(), skipped);
+    QCOMPARE(m.captured(4).toInt(), int(err.size()));
     const QStringList errLines = result.errLines();
     QCOMPARE(errLines.size(), err.size());
     for (int i = 0; i < err.size(); ++i)
@@ -619,7 +631,8 @@ void TestCli::fileVanishedAfterListing()
     const Run result = run(QStringList{ "rename-files" } + paths);
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.errLines(), QStringList{ "velkaro-cli: " + path("Beta.rec") + ": no such file" });
-    QCOMPARE(result.outLines(), QStringList{ path("c.REC") + ": renamed to 2P_Fallen_city.rec" });
+    QCOMPARE(result.outLines(), (QStringList{ path("c.REC") + ": renamed to 2P_Fallen_city.rec",
+                                              "Renamed: 1, skipped: 0, failed: 1" }));
     QCOMPARE(state(), changed({ "-Beta.rec", "-c.REC", "+2P_Fallen_city.rec v10 Fallen city" }));
 }
 

@@ -393,14 +393,14 @@ void TestLanguage::failedLoadChangesNothing()
     list->item(0)->setCheckState(Qt::Unchecked);
 }
 
-// The source holds the 37 messages: 33 with an English text, and the four
-// shown as their source in both languages, marked unfinished and carrying
-// their source text, so that the compiled file holds all 37 and they read
-// the same in English.
+// Every message of the source has an English text, but for the few shown
+// as their source in both languages: those are marked unfinished and carry
+// their source text, so that the compiled file holds every message and they
+// read the same in English.
 void TestLanguage::translationSource()
 {
     const QList<TsMessage> messages = readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts"));
-    QCOMPARE(messages.size(), 37);
+    QVERIFY(!messages.isEmpty());
 
     QSet<QString> keys;
     QStringList untranslated;
@@ -426,7 +426,8 @@ void TestLanguage::compiledTranslation()
 {
     QFile qm(translationPath);
     QVERIFY(qm.open(QIODevice::ReadOnly));
-    QCOMPARE(qmMessageCount(qm.readAll()), 37);
+    QCOMPARE(qmMessageCount(qm.readAll()),
+             int(readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts")).size()));
 
     QTranslator translator;
     QVERIFY(translator.load(translationPath));
@@ -457,8 +458,9 @@ void TestLanguage::everyLookupHasItsMessage()
 
     LookupRecorder recorder;
     QCoreApplication::installTranslator(&recorder);
-    const auto click = [this](const char *button) {
+    const auto click = [this, &access](const char *button) {
         window->findChild<QAbstractButton *>(QLatin1String(button))->click();
+        access.waitForOperation();
     };
     trigger("actionRussian"); // form, About window, rows, status of the scan
     for (int count : {1, 2, 5})
@@ -470,6 +472,22 @@ void TestLanguage::everyLookupHasItsMessage()
     click("pushButton_4"); // file name
     trigger("action_4");
     click("pushButton"); // conversion; the removal shows no text of its own
+    access.undoLastOperation(); // the conversion taken back
+    access.waitForOperation();
+    access.undoLastOperation(); // nothing left to undo
+    click("pushButton"); // no row checked
+    // Every summary and every reason the outcome of an operation can show.
+    for (OperationKind kind : { OperationKind::RenameInGame, OperationKind::RenameFiles, OperationKind::Convert,
+                                OperationKind::Remove, OperationKind::Undo }) {
+        OperationOutcome outcome(kind, 2);
+        outcome.setCancelled(true);
+        access.summaryText(outcome);
+    }
+    for (int status = OperationResult::Done; status <= OperationResult::NeverTouched; ++status) {
+        OperationResult result;
+        result.status = OperationResult::Status(status);
+        access.reasonText(result);
+    }
     QCoreApplication::removeTranslator(&recorder);
 
     access.replayPath() = folder;

@@ -345,7 +345,9 @@ void TestMainWindow::menus()
 
     const auto menu = [this](const char *name) { return window->findChild<QMenu *>(QLatin1String(name)); };
     QCOMPARE(objectNames(menu("menu")->actions()), (QStringList{"action", "action_2"}));
-    QCOMPARE(objectNames(menu("menu_4")->actions()), (QStringList{"action_4", "action_6", "action_5"}));
+    // The undo entry stands apart, behind a separator.
+    QCOMPARE(objectNames(menu("menu_4")->actions()), (QStringList{"action_4", "action_6", "action_5", "", "actionUndo"}));
+    QVERIFY(menu("menu_4")->actions().at(3)->isSeparator());
     QCOMPARE(menu("menu_3")->actions(), QList<QAction *>{menu("menu_5")->menuAction()});
     QCOMPARE(objectNames(menu("menu_5")->actions()), (QStringList{"actionRussian", "actionEnglish"}));
     QCOMPARE(objectNames(menu("menu_2")->actions()), QStringList{"action_7"});
