@@ -45,7 +45,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$src" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt/toolchain-mingw64.cmake" \
         -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr \
-        -DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$src/tools/windows/wine-run.sh"
 fi
 cmake --build "$build" -j "${JOBS:-2}"
 
@@ -79,7 +80,7 @@ stage=$out/zip
 rm -rf "$stage" "$out/$name.zip"
 mkdir -p "$stage"
 cp -r "$dist" "$stage/$name"
-(cd "$stage" && cmake -E tar cf "$out/$name.zip" --format=zip --mtime=2000-01-01T00:00:00 "$name")
+(cd "$stage" && cmake -E tar cf "$out/$name.zip" --format=zip --mtime="2000-01-01 00:00:00 UTC" "$name")
 rm -rf "$stage"
 
 # The installer: the same folder.

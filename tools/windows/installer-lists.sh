@@ -7,26 +7,26 @@ set -eu
 dist=${1:?usage: installer-lists.sh DIST OUT}
 out=${2:?usage: installer-lists.sh DIST OUT}
 mkdir -p "$out"
-win() { echo "$1" | sed 's|^\./||; s|/|\\|g'; }
+win() { printf '%s\n' "$1" | sed 's|^\./||; s|/|\\|g'; }
 {
     (cd "$dist" && find . -type d | sort) | while read -r d; do
         if [ "$d" = . ]; then
             echo 'SetOutPath "$INSTDIR"'
         else
-            echo "SetOutPath \"\$INSTDIR\\$(win "$d")\""
+            printf '%s\n' "SetOutPath \"\$INSTDIR\\$(win "$d")\""
         fi
         (cd "$dist" && find "$d" -maxdepth 1 -type f | sort) | while read -r f; do
-            echo "File \"$dist/${f#./}\""
+            printf '%s\n' "File \"$dist/${f#./}\""
         done
     done
     echo 'SetOutPath "$INSTDIR"'
 } > "$out/install.nsh"
 {
     (cd "$dist" && find . -type f | sort) | while read -r f; do
-        echo "Delete \"\$INSTDIR\\$(win "$f")\""
+        printf '%s\n' "Delete \"\$INSTDIR\\$(win "$f")\""
     done
     # Deepest folders first.
     (cd "$dist" && find . -mindepth 1 -type d | sort -r) | while read -r d; do
-        echo "RMDir \"\$INSTDIR\\$(win "$d")\""
+        printf '%s\n' "RMDir \"\$INSTDIR\\$(win "$d")\""
     done
 } > "$out/uninstall.nsh"

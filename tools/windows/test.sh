@@ -36,8 +36,15 @@ wineserver -w
 
 # 1. The suites. Programs that want a display get the offscreen platform (see
 # tests/CMakeLists.txt); none of them needs X.
+# The Wine server and Wine's own services (explorer, rpcss, ...) start with
+# the first program and would inherit that test's output, so that ctest would
+# wait for them: they are started first, with their output going nowhere,
+# and kept until the tests are done.
 status=0
+wineserver -p
+wine "$build/bin/velkaro-cli.exe" --version </dev/null >/dev/null 2>&1
 (cd "$build" && ctest --output-on-failure -j "${JOBS:-2}" --timeout 900) || status=1
+wineserver -k
 wineserver -w
 
 # 2. The installer, as an administrator would run it unattended.
