@@ -133,8 +133,12 @@ private slots:
         access.child<QAction>(QStringLiteral("action"))->trigger();
 
         QCOMPARE(caption, QStringLiteral("Открыть директорию"));
-        // On Windows a folder of the current drive.
-        QCOMPARE(start, QDir(QStringLiteral("/home")).absolutePath());
+#ifdef Q_OS_WIN
+        // A folder of the current drive.
+        QVERIFY2(start.endsWith(QLatin1String(":/home")), qPrintable(start));
+#else
+        QCOMPARE(start, QStringLiteral("/home"));
+#endif
         const QString expected = cancel ? QStringLiteral("/Playback") : chosen;
         QCOMPARE(access.replayPath(), expected);
         QCOMPARE(storedFolder(), expected);

@@ -46,14 +46,7 @@ void TestHostileScan::initTestCase()
     qputenv("HOME", home.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir.isValid());
-#ifdef Q_OS_WIN
-    // Wine opens files a hundred times slower than Linux: fewer traps, the
-    // same kinds.
-    const int rejectedFiles = 1000;
-#else
-    const int rejectedFiles = 10000;
-#endif
-    QVERIFY2(folder.create(dir.path(), rejectedFiles), qPrintable(folder.error));
+    QVERIFY2(folder.create(dir.path()), qPrintable(folder.error));
     if (!folder.permissionsHonoured)
         qInfo("running with the right to read any file (root): the replay without read permission is listed");
 }

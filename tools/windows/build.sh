@@ -54,8 +54,10 @@ cmake --build "$build" -j "${JOBS:-2}"
 # fonts of the offscreen platform go beside them.
 sh "$qt/deploy-qt-dlls.sh" "$build/bin"
 
-# The players' folder: the two programs and only what they load.
-dist=$out/dist
+# The players' folder: the two programs and only what they load. It is made
+# anew beside the last one, which stays (with its zip and installer) when
+# nothing in it changed.
+dist=$out/dist.new
 rm -rf "$dist"
 mkdir -p "$dist/platforms" "$dist/imageformats" "$dist/styles" "$dist/licenses/qt"
 cp "$build/bin/velkaro.exe" "$build/bin/velkaro-cli.exe" "$dist/"
@@ -74,8 +76,18 @@ cp /usr/share/doc/mingw-w64-common/copyright "$dist/licenses/mingw-w64.txt"
 # or part of Windows.
 sh "$src/tools/windows/check-dist.sh" "$dist"
 
-# The zip holds one folder named like itself.
 name=velkaro-$version-windows-x64
+if [ -d "$out/dist" ] && [ -f "$out/$name.zip" ] && [ -f "$out/$name-setup.exe" ] \
+    && diff -r -q "$out/dist" "$dist" >/dev/null 2>&1; then
+    rm -rf "$dist"
+    echo "-- $out/dist unchanged: zip and installer kept"
+    exit 0
+fi
+rm -rf "$out/dist"
+mv "$dist" "$out/dist"
+dist=$out/dist
+
+# The zip holds one folder named like itself.
 stage=$out/zip
 rm -rf "$stage" "$out/$name.zip"
 mkdir -p "$stage"
