@@ -13,12 +13,20 @@
 # `make test-plain`, `make test-sanitize`, `make test-fuzz` and
 # `make test-package` run one step. `make package` builds the .deb in
 # $(BUILD_DIR)/package.
+#
+# `make windows` cross-builds for Windows with the prebuilt Qt in
+# $(VELKARO_TOOLCHAINS) and MinGW-w64 (tools/windows/build.sh); `make
+# test-windows` runs that build's tests and its installer under Wine
+# (tools/windows/test.sh). Both work in $(WINDOWS_DIR).
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+WINDOWS_DIR ?= build-windows
+VELKARO_TOOLCHAINS ?= $(CURDIR)/../shared/toolchains
+WINDOWS_PKGS = g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine nsis
 
 # Any sanitizer finding fails the test that made it. Qt and the system
 # libraries keep a few allocations for the life of the process; those are
@@ -28,7 +36,7 @@ SANITIZER_ENV = \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test test-plain test-sanitize test-fuzz package test-package clean
+.PHONY: all deps configure build run test test-plain test-sanitize test-fuzz package test-package windows test-windows clean
 
 all: build
 
@@ -79,5 +87,19 @@ package: build
 test-package: package
 	@sh tools/check-package.sh $(BUILD_DIR)
 
+windows:
+	@if [ ! -d "$(VELKARO_TOOLCHAINS)" ]; then \
+	    echo "make windows: no Windows toolchain at $(VELKARO_TOOLCHAINS)."; \
+	    echo "It holds the prebuilt Qt for MinGW-w64 (qt6.4.2-mingw64.tar.xz) and lives beside"; \
+	    echo "the repository in ../shared/toolchains; give another place with"; \
+	    echo "  make windows VELKARO_TOOLCHAINS=/path/to/toolchains"; \
+	    exit 2; \
+	fi
+	@VELKARO_EXTRA_PKGS="$(WINDOWS_PKGS)" sh tools/install-deps.sh
+	@JOBS=$(JOBS) sh tools/windows/build.sh "$(VELKARO_TOOLCHAINS)" "$(CURDIR)/$(WINDOWS_DIR)"
+
+test-windows: windows
+	@JOBS=$(JOBS) sh tools/windows/test.sh "$(CURDIR)/$(WINDOWS_DIR)"
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)

@@ -193,6 +193,12 @@ Run TestCli::run(const QStringList &arguments, const QString &locale)
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
+#ifdef Q_OS_WIN
+    // Text-mode output, as Windows programs write it: lines end in "\r\n".
+    // JSON holds no line break of its own inside a string.
+    result.out.replace("\r\n", "\n");
+    result.err.replace("\r\n", "\n");
+#endif
     return result;
 }
 

@@ -85,6 +85,9 @@ private slots:
 
     void firstStartWithGame()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows reads its own registry, not a Wine prefix's; tst_windows tries the first start there");
+#endif
         const QString prefix = makePrefixWithGame();
         qputenv("WINEPREFIX", prefix.toUtf8());
         const QString expected = prefix + QStringLiteral("/drive_c/Games/Soulstorm/Playback");
@@ -130,7 +133,12 @@ private slots:
         access.child<QAction>(QStringLiteral("action"))->trigger();
 
         QCOMPARE(caption, QStringLiteral("Открыть директорию"));
+#ifdef Q_OS_WIN
+        // A folder of the current drive.
+        QVERIFY2(start.endsWith(QLatin1String(":/home")), qPrintable(start));
+#else
         QCOMPARE(start, QStringLiteral("/home"));
+#endif
         const QString expected = cancel ? QStringLiteral("/Playback") : chosen;
         QCOMPARE(access.replayPath(), expected);
         QCOMPARE(storedFolder(), expected);

@@ -601,7 +601,10 @@ void TestMainWindow::exitLeavesAtOnce()
     probe.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(probe.waitForFinished(60000));
 
-    const QByteArray output = probe.readAllStandardOutput();
+    QByteArray output = probe.readAllStandardOutput();
+#ifdef Q_OS_WIN
+    output.replace("\r\n", "\n"); // text-mode output ends its lines so
+#endif
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
     QCOMPARE(output, QByteArray("exit handlers ran\n"));
