@@ -418,6 +418,9 @@ void TestHostileCli::damagedTrash()
         QVERIFY(data.mkpath(QStringLiteral("Trash/info")));
         QVERIFY(QFile::setPermissions(trash + QStringLiteral("/info"), QFile::ReadOwner | QFile::ExeOwner));
     } else {
+        // The undo journal keeps a folder of its own there, so that it is the
+        // trash that finds the data folder closed.
+        QVERIFY(data.mkpath(QStringLiteral("Ostmarch/Dramwell/journal")));
         QVERIFY(QFile::setPermissions(dataHome, QFile::ReadOwner | QFile::ExeOwner));
     }
     OtherUser user;
