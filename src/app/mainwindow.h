@@ -21,6 +21,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSettings;
+class QTimer;
 class ReplayListItem;
 class ReplayInfo;
 class ReplayParser;
@@ -118,6 +119,11 @@ private:
     void applySort();
     void showCount();
     void focusSearch();
+    // Makes the rows' search texts a few at a time while the window is
+    // idle after a scan, so that the first key typed finds them ready.
+    void prepareSearchTexts();
+    int searchTextsReady = 0;
+    QTimer *searchTextTimer = nullptr;
     ReplaySearch search;
     ReplaySort sortOrder;
     int hiddenRows = 0;

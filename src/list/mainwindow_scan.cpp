@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
 
 #include "list/replayfolder.h"
 #include "list/replaylistitem.h"
@@ -97,6 +98,9 @@ void MainWindow::scanReplays(const QSet<QString> &checked)
     scanning = false;
     showCount();
     showFolderState();
+    searchTextsReady = 0;
+    if (searchTextTimer)
+        searchTextTimer->start();
 }
 
 void MainWindow::update()

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "list/replayfolder.h"
@@ -108,7 +110,22 @@ void MainWindow::setUpSearchAndSort()
     folderPanel->setGeometry(ui->listWidget->viewport()->rect());
     folderPanel->hide();
 
+    searchTextTimer = new QTimer(this);
+    searchTextTimer->setInterval(0);
+    connect(searchTextTimer, &QTimer::timeout, this, &MainWindow::prepareSearchTexts);
+
     retranslateSearchAndSort();
+}
+
+void MainWindow::prepareSearchTexts()
+{
+    QElapsedTimer slice;
+    slice.start();
+    QListWidget *list = ui->listWidget;
+    while (searchTextsReady < list->count() && slice.elapsed() < 8)
+        rowItem(searchTextsReady++)->searchText();
+    if (scanning || searchTextsReady >= list->count())
+        searchTextTimer->stop();
 }
 
 void MainWindow::retranslateSearchAndSort()

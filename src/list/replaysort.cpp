@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include <QHash>
 #include <QPair>
 
 namespace {
@@ -86,11 +87,17 @@ bool ReplaySort::lessThan(const ReplayInfo &a, const ReplayInfo &b) const
 void ReplaySort::sort(QList<ReplayInfo *> &replays) const
 {
     if (key == ByMap) {
-        // The readable map name once per replay, not once per comparison.
+        // The readable map name once per map, not once per comparison: a
+        // folder holds thousands of replays on a few dozen maps.
+        QHash<QString, QString> readable;
         QList<QPair<QString, ReplayInfo *>> keyed;
         keyed.reserve(replays.size());
-        for (ReplayInfo *replay : std::as_const(replays))
-            keyed.append({ ReadableNames::map(replay->mapName), replay });
+        for (ReplayInfo *replay : std::as_const(replays)) {
+            auto it = readable.constFind(replay->mapName);
+            if (it == readable.constEnd())
+                it = readable.insert(replay->mapName, ReadableNames::map(replay->mapName));
+            keyed.append({ *it, replay });
+        }
         std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
             int order = compareTexts(a.first, b.first);
             if (order == 0)

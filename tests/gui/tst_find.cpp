@@ -7,6 +7,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QScrollBar>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,7 +159,14 @@ class TestFind : public QObject
     {
         QLineEdit *field = child<QLineEdit>("searchField");
         field->clear();
-        QTest::keyClicks(field, text);
+        // Key clicks carry Latin-1 only; other letters go in as an input
+        // method puts them.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(field, c.toLatin1());
+            else
+                field->insert(QString(c));
+        }
     }
 
 private slots:
@@ -329,13 +339,18 @@ void TestFind::changedRowsSelectedAfterAnOperation()
     writeFour();
     open();
     child<QComboBox>("sortBox")->setCurrentIndex(int(ReplaySort::ByInGame));
-    check(list(), { "b.rec", "d.rec" });
-    // d.rec has no in-game name: its file cannot be renamed after it.
+    check(list(), { "b.rec", "c.rec" });
+    list()->item(0)->setSelected(true);
     window->findChild<QPushButton *>(QStringLiteral("pushButton_4"))->click();
     QVERIFY(!QFile::exists(file(QStringLiteral("b.rec"))));
+    QVERIFY(!QFile::exists(file(QStringLiteral("c.rec"))));
+    // The two renamed files, wherever the order put them; nothing else.
     const QStringList selected = selectedRows(list());
-    QCOMPARE(selected.size(), 1);
-    QVERIFY2(selected.first().contains(QStringLiteral("alpha")), qPrintable(selected.first()));
+    QCOMPARE(selected.size(), 2);
+    for (const QString &name : selected) {
+        QVERIFY2(name.contains(QStringLiteral("alpha")) || name.contains(QStringLiteral("Mid")), qPrintable(name));
+        QVERIFY(QFile::exists(file(name)));
+    }
     QVERIFY(checkedRows(list()).isEmpty());
 }
 
@@ -416,23 +431,35 @@ void TestFind::folderLines()
 
 void TestFind::newFolderStartsAtTheTop()
 {
+    const QString other = home.filePath(QStringLiteral("Other"));
+    QVERIFY(QDir().mkpath(other));
     for (int i = 0; i < 30; ++i) {
-        QVERIFY(match(10, QStringLiteral("g%1").arg(i), QStringLiteral("2p_fata_morgana"), QStringLiteral("A"),
-                      QStringLiteral("ork_race"), QStringLiteral("B"))
-                    .writeTo(file(QStringLiteral("r%1.rec").arg(i, 2, 10, QLatin1Char('0')))));
+        const QString name = QStringLiteral("r%1.rec").arg(i, 2, 10, QLatin1Char('0'));
+        for (const QString &dir : { folder, other }) {
+            QVERIFY(match(10, QStringLiteral("g%1").arg(i), QStringLiteral("2p_fata_morgana"), QStringLiteral("A"),
+                          QStringLiteral("ork_race"), QStringLiteral("B"))
+                        .writeTo(dir + QLatin1Char('/') + name));
+        }
     }
     open();
     list()->scrollToBottom();
     QVERIFY(list()->verticalScrollBar()->value() > 0);
-    access().replayPath() = QString();
-    // What the folder dialog would do with the same folder chosen again.
-    access().replayPath() = folder;
-    QMetaObject::invokeMethod(window.get(), [this] {
-        // The dialog is not run: the test takes the step after it.
-        access().scanReplays();
-        list()->scrollToTop();
+
+    // The dialog opens at the folder shown; the other folder is picked.
+    QString start;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        start = dialog->directory().absolutePath();
+        dialog->setDirectory(other);
+        QMetaObject::invokeMethod(dialog, "accept");
     });
+    window->findChild<QAction *>(QStringLiteral("action"))->trigger();
+    QCOMPARE(start, folder);
+    QCOMPARE(access().replayPath(), other);
+    QCOMPARE(list()->count(), 30);
     QCOMPARE(list()->verticalScrollBar()->value(), 0);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Velkaro — ") + QDir::toNativeSeparators(other));
 }
 
 void TestFind::rowMenu()

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QSet>
@@ -232,8 +233,8 @@ void TestLanguage::texts_data()
         QTest::addRow("%s %s", name, property) << QString::fromLatin1(name) << QByteArray(property)
                                                << QString::fromUtf8(russian) << QString::fromUtf8(english);
     };
-    // The same in both languages.
-    row("MainWindow", "windowTitle", "Velkaro", "Velkaro");
+    // The same in both languages; the title goes on with the folder.
+    row("MainWindow", "windowTitle", "Velkaro — ", "Velkaro — ");
     row("menu_2", "title", "?", "?");
     row("actionRussian", "text", "Русский", "Русский");
     row("actionEnglish", "text", "English", "English");
@@ -296,6 +297,10 @@ void TestLanguage::texts()
     QFETCH(QByteArray, property);
     QFETCH(QString, russian);
     QFETCH(QString, english);
+    if (russian.endsWith(QString::fromUtf8(" — "))) {
+        russian += QDir::toNativeSeparators(replayDir.path());
+        english += QDir::toNativeSeparators(replayDir.path());
+    }
 
     // The About window follows the switch also while it is open.
     trigger("action_7");
@@ -387,14 +392,14 @@ void TestLanguage::failedLoadChangesNothing()
     list->item(0)->setCheckState(Qt::Unchecked);
 }
 
-// The source holds the 36 messages: 32 with an English text, and the four
+// The source holds the 65 messages: 61 with an English text, and the four
 // shown as their source in both languages, marked unfinished and carrying
-// their source text, so that the compiled file holds all 36 and they read
+// their source text, so that the compiled file holds all 65 and they read
 // the same in English.
 void TestLanguage::translationSource()
 {
     const QList<TsMessage> messages = readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts"));
-    QCOMPARE(messages.size(), 36);
+    QCOMPARE(messages.size(), 65);
 
     QSet<QString> keys;
     QStringList untranslated;
@@ -420,7 +425,7 @@ void TestLanguage::compiledTranslation()
 {
     QFile qm(translationPath);
     QVERIFY(qm.open(QIODevice::ReadOnly));
-    QCOMPARE(qmMessageCount(qm.readAll()), 36);
+    QCOMPARE(qmMessageCount(qm.readAll()), 65);
 
     QTranslator translator;
     QVERIFY(translator.load(translationPath));
@@ -464,6 +469,33 @@ void TestLanguage::everyLookupHasItsMessage()
     click("pushButton_4"); // file name
     trigger("action_4");
     click("pushButton"); // conversion; the removal shows no text of its own
+
+    // The texts rows make when they are painted or asked for their tool tip:
+    // files of every size unit, a game of teams with every kind of slot.
+    FixtureReplay teams;
+    teams.players = { FixturePlayer(QStringLiteral("A"), QStringLiteral("ork_race"), 0, 0),
+                      FixturePlayer(QStringLiteral("B"), QStringLiteral("tau_race"), 1, 1),
+                      FixturePlayer(QStringLiteral("C"), QStringLiteral("tau_race"), 2, 0),
+                      FixturePlayer(QStringLiteral("D"), QStringLiteral("tau_race"), 4, 1),
+                      FixturePlayer(QStringLiteral("E"), QStringLiteral("tau_race"), 7, 1) };
+    teams.fill = FixtureFill::Zero;
+    QVERIFY(teams.writeTo(operationDir.filePath(QStringLiteral("small.rec"))));
+    teams.bodyLength = 8 * 1024;
+    QVERIFY(teams.writeTo(operationDir.filePath(QStringLiteral("kilo.rec"))));
+    teams.bodyLength = 3 * 1024 * 1024;
+    QVERIFY(teams.writeTo(operationDir.filePath(QStringLiteral("mega.rec"))));
+    access.scanReplays();
+    for (int i = 0; i < access.listWidget()->count(); ++i) {
+        for (int role = Qt::UserRole; role <= Qt::UserRole + 16; ++role)
+            access.listWidget()->item(i)->data(role);
+        access.listWidget()->item(i)->data(Qt::ToolTipRole);
+    }
+    // The lines of a missing and of an empty folder.
+    access.replayPath() = operationDir.filePath(QStringLiteral("gone"));
+    access.scanReplays();
+    QVERIFY(QDir().mkpath(operationDir.filePath(QStringLiteral("empty"))));
+    access.replayPath() = operationDir.filePath(QStringLiteral("empty"));
+    access.scanReplays();
     QCoreApplication::removeTranslator(&recorder);
 
     access.replayPath() = folder;
