@@ -84,8 +84,18 @@ void ReplayItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(row->font());
     painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                  : QPalette::Text));
-    if (!where.players.isEmpty())
-        drawLines(painter, where.players, index.data(ReplayRow::PlayersRole).toStringList());
+    if (!where.players.isEmpty()) {
+        // The races' names where every line fits, else their codes.
+        QStringList lines = index.data(ReplayRow::PlayersReadableRole).toStringList();
+        const QFontMetrics metrics = painter->fontMetrics();
+        for (const QString &line : std::as_const(lines)) {
+            if (metrics.horizontalAdvance(line) > where.players.width()) {
+                lines = index.data(ReplayRow::PlayersRole).toStringList();
+                break;
+            }
+        }
+        drawLines(painter, where.players, lines);
+    }
     const QStringList file = { index.data(ReplayRow::MapRole).toString(),
                                index.data(ReplayRow::FileDetailsRole).toString() };
     drawLines(painter, where.file, file);

@@ -105,6 +105,8 @@ QVariant ReplayListItem::data(int role) const
         return replay->filePath;
     case ReplayRow::PlayersRole:
         return playerLines(*replay, false);
+    case ReplayRow::PlayersReadableRole:
+        return playerLines(*replay, true);
     case ReplayRow::MapRole:
         return ReadableNames::map(replay->mapName);
     case ReplayRow::FileDetailsRole:

@@ -15,7 +15,9 @@ enum Role {
     GameNameRole,                    // "В игре: " + in-game name
     VersionRole,                     // "Версия: " + "1.2" or "1.3"
     PathRole,                        // the file's path: what a row is known by
-    PlayersRole,                     // QStringList: one line per player, or per team from three players
+    PlayersRole,                     // QStringList: one line per player, or per team from three players;
+                                     // races by their short codes
+    PlayersReadableRole,             // the same with the races' names
     MapRole,                         // the map as read by people
     FileDetailsRole,                 // the file's date and time of last change, and its size
 };

@@ -130,7 +130,9 @@ private slots:
         access.child<QAction>(QStringLiteral("action"))->trigger();
 
         QCOMPARE(caption, QStringLiteral("Открыть директорию"));
-        QCOMPARE(start, QStringLiteral("/home"));
+        // At the folder shown, or, as "/Playback" does not exist, at the
+        // nearest folder above it that does.
+        QCOMPARE(start, QStringLiteral("/"));
         const QString expected = cancel ? QStringLiteral("/Playback") : chosen;
         QCOMPARE(access.replayPath(), expected);
         QCOMPARE(storedFolder(), expected);
