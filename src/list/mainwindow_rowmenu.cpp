@@ -76,7 +76,9 @@ void MainWindow::showRowMenu(const QPoint &position)
             return;
         at = list->visualRect(index).center();
     }
-    menuRowPath = rowItem(index.row())->record().filePath;
+    if (index.row() >= replays.size())
+        return;
+    menuRowPath = replays.at(index.row())->filePath;
     rowMenu->popup(list->viewport()->mapToGlobal(at));
 }
 

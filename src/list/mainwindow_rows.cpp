@@ -80,7 +80,6 @@ ReplayListItem *MainWindow::addReplayItem(const ReplayInfo &replay)
     item->setData(Qt::SizeHintRole, QSize(-1, 80));
     ui->listWidget->insertItem(ui->listWidget->count(), item);
     if (!search.isEmpty() && !search.matchesText(item->searchText())) {
-        item->searchHidden = true;
         ui->listWidget->setRowHidden(ui->listWidget->count() - 1, true);
         ++hiddenRows;
     }
@@ -89,8 +88,8 @@ ReplayListItem *MainWindow::addReplayItem(const ReplayInfo &replay)
 
 ReplayListItem *MainWindow::rowItem(int row) const
 {
-    // Every row of the list is made by addReplayItem().
-    return static_cast<ReplayListItem *>(ui->listWidget->item(row));
+    // Null for a row that addReplayItem() did not make.
+    return dynamic_cast<ReplayListItem *>(ui->listWidget->item(row));
 }
 
 int MainWindow::rowOfPath(const QString &path) const
@@ -126,7 +125,7 @@ int MainWindow::putReplay(ReplayInfo *replay)
     item->setCheckState(check);
     // addReplayItem() appends; the row moves to its place.
     if (row != ui->listWidget->count() - 1) {
-        const bool hidden = item->searchHidden;
+        const bool hidden = ui->listWidget->isRowHidden(ui->listWidget->count() - 1);
         ui->listWidget->takeItem(ui->listWidget->count() - 1);
         ui->listWidget->insertItem(row, item);
         ui->listWidget->setRowHidden(row, hidden);
@@ -141,8 +140,7 @@ bool MainWindow::dropReplay(const QString &path)
     if (row < 0)
         return false;
     // The row first: it shows the record.
-    ReplayListItem *item = rowItem(row);
-    if (item->searchHidden)
+    if (ui->listWidget->isRowHidden(row))
         --hiddenRows;
     delete ui->listWidget->takeItem(row);
     delete replays.takeAt(row);
@@ -153,9 +151,9 @@ bool MainWindow::dropReplay(const QString &path)
 QSet<QString> MainWindow::checkedPaths() const
 {
     QSet<QString> paths;
-    for (int i = 0; i < ui->listWidget->count(); ++i) {
-        if (rowItem(i)->checkState() == Qt::Checked)
-            paths.insert(rowItem(i)->record().filePath);
+    for (int i = 0; i < ui->listWidget->count() && i < replays.size(); ++i) {
+        if (ui->listWidget->item(i)->checkState() == Qt::Checked)
+            paths.insert(replays.at(i)->filePath);
     }
     return paths;
 }
@@ -171,8 +169,7 @@ QList<ReplayInfo *> MainWindow::operationTargets() const
     }
     // Hidden rows are never acted on, checked or not.
     for (int i = 0; i < ui->listWidget->count() && i < replays.size(); ++i) {
-        const ReplayListItem *item = rowItem(i);
-        if (item->checkState() == Qt::Checked && !item->searchHidden)
+        if (ui->listWidget->item(i)->checkState() == Qt::Checked && !ui->listWidget->isRowHidden(i))
             targets.append(replays.at(i));
     }
     return targets;
@@ -186,7 +183,7 @@ void MainWindow::selectRows(const QStringList &paths)
     int first = -1;
     for (const QString &path : paths) {
         const int row = rowOfPath(path);
-        if (row < 0 || rowItem(row)->searchHidden)
+        if (row < 0 || list->isRowHidden(row))
             continue;
         const QModelIndex index = list->model()->index(row, 0);
         selection.select(index, index);
@@ -214,8 +211,8 @@ void MainWindow::checkAll()
 {
     // The rows the search shows: hidden rows are never acted on.
     for (int i = 0; i < ui->listWidget->count(); ++i) {
-        ReplayListItem *item = rowItem(i);
-        if (item->checkState() == Qt::Unchecked && !item->searchHidden)
+        QListWidgetItem *item = ui->listWidget->item(i);
+        if (item->checkState() == Qt::Unchecked && !ui->listWidget->isRowHidden(i))
             item->setCheckState(Qt::Checked);
     }
 }

@@ -122,8 +122,10 @@ void MainWindow::prepareSearchTexts()
     QElapsedTimer slice;
     slice.start();
     QListWidget *list = ui->listWidget;
-    while (searchTextsReady < list->count() && slice.elapsed() < 8)
-        rowItem(searchTextsReady++)->searchText();
+    while (searchTextsReady < list->count() && slice.elapsed() < 8) {
+        if (const ReplayListItem *item = rowItem(searchTextsReady++))
+            item->searchText();
+    }
     if (scanning || searchTextsReady >= list->count())
         searchTextTimer->stop();
 }
@@ -170,12 +172,12 @@ void MainWindow::applySearch()
     QListWidget *list = ui->listWidget;
     hiddenRows = 0;
     for (int i = 0; i < list->count(); ++i) {
-        ReplayListItem *item = rowItem(i);
+        const ReplayListItem *item = rowItem(i);
+        if (!item)
+            continue;
         const bool hide = !search.isEmpty() && !search.matchesText(item->searchText());
-        if (hide != item->searchHidden) {
-            item->searchHidden = hide;
+        if (hide != list->isRowHidden(i))
             list->setRowHidden(i, hide);
-        }
         hiddenRows += hide;
     }
     showCount();
@@ -193,8 +195,8 @@ void MainWindow::applySort()
     for (int i = 0; i < sorted.size(); ++i)
         rank.insert(sorted.at(i), i);
     for (int i = 0; i < ui->listWidget->count(); ++i) {
-        ReplayListItem *item = rowItem(i);
-        item->rank = rank.value(&item->record());
+        if (ReplayListItem *item = rowItem(i))
+            item->rank = rank.value(&item->record());
     }
     ui->listWidget->sortItems(Qt::AscendingOrder);
     replays = sorted;

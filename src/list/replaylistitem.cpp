@@ -123,6 +123,11 @@ bool ReplayListItem::operator<(const QListWidgetItem &other) const
     return rank < static_cast<const ReplayListItem &>(other).rank;
 }
 
+QListWidgetItem *ReplayListItem::clone() const
+{
+    return new ReplayListItem(*this);
+}
+
 const QString &ReplayListItem::searchText() const
 {
     if (search.isNull())

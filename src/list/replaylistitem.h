@@ -41,8 +41,9 @@ public:
 
     // ReplaySearch::searchText() of the record, made on first use.
     const QString &searchText() const;
-    // Whether the search field's text leaves this row out.
-    bool searchHidden = false;
+
+    // A row of the same record.
+    QListWidgetItem *clone() const override;
 
     // The texts shown for one record, shared with the tool tip.
     static QStringList playerLines(const ReplayInfo &replay, bool readableRaces);
