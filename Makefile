@@ -6,14 +6,27 @@
 #      LeakSanitizer (build dir $(SANITIZE_DIR));
 #   2. every fuzz target for $(FUZZ_SECONDS) seconds from its committed corpus
 #      (clang, build dir $(FUZZ_DIR));
-#   3. the whole suite as it ships ($(BUILD_DIR)); its summary is the last line.
-# `make test-plain`, `make test-sanitize` and `make test-fuzz` run one step.
+#   3. the Debian package built and checked (tools/check-package.sh: file
+#      list, menu entry, AppStream data, manual pages, lintian, and the
+#      installed velkaro-cli run from an unpacked copy);
+#   4. the whole suite as it ships ($(BUILD_DIR)); its summary is the last line.
+# `make test-plain`, `make test-sanitize`, `make test-fuzz` and
+# `make test-package` run one step. `make package` builds the .deb in
+# $(BUILD_DIR)/package.
+#
+# `make windows` cross-builds for Windows with the prebuilt Qt in
+# $(VELKARO_TOOLCHAINS) and MinGW-w64 (tools/windows/build.sh); `make
+# test-windows` runs that build's tests and its installer under Wine
+# (tools/windows/test.sh). Both work in $(WINDOWS_DIR).
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+WINDOWS_DIR ?= build-windows
+VELKARO_TOOLCHAINS ?= $(CURDIR)/../shared/toolchains
+WINDOWS_PKGS = g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine nsis
 
 # Any sanitizer finding fails the test that made it. Qt and the system
 # libraries keep a few allocations for the life of the process; those are
@@ -23,7 +36,7 @@ SANITIZER_ENV = \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test test-plain test-sanitize test-fuzz clean
+.PHONY: all deps configure build run test test-plain test-sanitize test-fuzz package test-package windows test-windows clean
 
 all: build
 
@@ -48,6 +61,7 @@ run: build
 test: build
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-fuzz
+	@$(MAKE) --no-print-directory test-package
 	@$(MAKE) --no-print-directory test-plain
 
 test-plain: build
@@ -67,5 +81,25 @@ test-fuzz: deps
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target velkaro_fuzz_targets
 	@cd $(FUZZ_DIR) && ctest --output-on-failure -L fuzz -j $(JOBS)
 
+package: build
+	@cmake --build $(BUILD_DIR) --target package
+
+test-package: package
+	@sh tools/check-package.sh $(BUILD_DIR)
+
+windows:
+	@if [ ! -d "$(VELKARO_TOOLCHAINS)" ]; then \
+	    echo "make windows: no Windows toolchain at $(VELKARO_TOOLCHAINS)."; \
+	    echo "It holds the prebuilt Qt for MinGW-w64 (qt6.4.2-mingw64.tar.xz) and lives beside"; \
+	    echo "the repository in ../shared/toolchains; give another place with"; \
+	    echo "  make windows VELKARO_TOOLCHAINS=/path/to/toolchains"; \
+	    exit 2; \
+	fi
+	@VELKARO_EXTRA_PKGS="$(WINDOWS_PKGS)" sh tools/install-deps.sh
+	@JOBS=$(JOBS) sh tools/windows/build.sh "$(VELKARO_TOOLCHAINS)" "$(CURDIR)/$(WINDOWS_DIR)"
+
+test-windows: windows
+	@JOBS=$(JOBS) sh tools/windows/test.sh "$(CURDIR)/$(WINDOWS_DIR)"
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)

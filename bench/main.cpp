@@ -36,6 +36,12 @@ const Command commands[] = {
       "reads every entry of DIR with the scan's reading rules (pipes, devices and links\n"
       "      included); time, outcomes, bytes read, memory. DIR from velkaro-gen-replays DIR N hostile",
       hostileBench, false },
+    { "operations", "DIR [ROUNDS]",
+      "\"Convert\" and \"Change in-game name\" on every replay of DIR (a fresh copy each time)\n"
+      "      in the real window, as the slots did it before and with the worker and journal now:\n"
+      "      time from the click to the rescanned list, longest time without events; then the\n"
+      "      journal's own cost without the window. Ends with one JSON line",
+      operationsBench, true },
 };
 
 int usage()

@@ -141,6 +141,10 @@ p, li { white-space: pre-wrap; }
         <translation>Show 1.3</translation>
     </message>
     <message>
+        <source>Показать DE</source>
+        <translation>Show DE</translation>
+    </message>
+    <message>
         <source>Правка</source>
         <translation>Edit</translation>
     </message>
@@ -287,6 +291,126 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>Игроки: %1</source>
         <translation>Players: %1</translation>
+    </message>
+    <message>
+        <source>Нечего отменять</source>
+        <translation>Nothing to undo</translation>
+    </message>
+    <message>
+        <source>Имя в игре изменено: %1, пропущено: %2, ошибок: %3</source>
+        <translation>In-game names changed: %1, skipped: %2, failed: %3</translation>
+    </message>
+    <message>
+        <source>Переименовано: %1, пропущено: %2, ошибок: %3</source>
+        <translation>Renamed: %1, skipped: %2, failed: %3</translation>
+    </message>
+    <message>
+        <source>Конвертировано: %1, пропущено: %2, ошибок: %3</source>
+        <translation>Converted: %1, skipped: %2, failed: %3</translation>
+    </message>
+    <message>
+        <source>Удалено: %1, пропущено: %2, ошибок: %3</source>
+        <translation>Moved to the trash: %1, skipped: %2, failed: %3</translation>
+    </message>
+    <message>
+        <source>Отменено: %1, пропущено: %2, ошибок: %3</source>
+        <translation>Undone: %1, skipped: %2, failed: %3</translation>
+    </message>
+    <message>
+        <source>; остановлено после %1 из %2</source>
+        <translation>; stopped after %1 of %2</translation>
+    </message>
+    <message>
+        <source>уже так, менять нечего</source>
+        <translation>unchanged: nothing to do</translation>
+    </message>
+    <message>
+        <source>не реплей на двух игроков</source>
+        <translation>not a two-player replay</translation>
+    </message>
+    <message>
+        <source>записано меньше двух игроков</source>
+        <translation>fewer than two players recorded</translation>
+    </message>
+    <message>
+        <source>уже версии 1.3</source>
+        <translation>already 1.3</translation>
+    </message>
+    <message>
+        <source>не реплей версии 1.2</source>
+        <translation>not a 1.2 replay</translation>
+    </message>
+    <message>
+        <source>файл с таким именем уже есть: %1</source>
+        <translation>a file of that name exists: %1</translation>
+    </message>
+    <message>
+        <source>повреждено поле имени реплея</source>
+        <translation>damaged replay name field</translation>
+    </message>
+    <message>
+        <source>повреждены данные игрока</source>
+        <translation>damaged player chunk</translation>
+    </message>
+    <message>
+        <source>больше не читается как реплей</source>
+        <translation>no longer a readable replay</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать файл</source>
+        <translation>read failed</translation>
+    </message>
+    <message>
+        <source>не удалось записать файл</source>
+        <translation>write failed</translation>
+    </message>
+    <message>
+        <source>имя в игре пустое или без букв и цифр, имя файла оставлено</source>
+        <translation>the in-game name is empty or has no letters or digits, the file keeps its name</translation>
+    </message>
+    <message>
+        <source>файл изменился после операции</source>
+        <translation>the file changed since the operation</translation>
+    </message>
+    <message>
+        <source>отменить нельзя</source>
+        <translation>cannot be undone</translation>
+    </message>
+    <message>
+        <source>Отменить последнее действие</source>
+        <translation>Undo last action</translation>
+    </message>
+    <message>
+        <source>Подробности</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Пропущенные и неудавшиеся файлы</source>
+        <translation>Skipped and failed files</translation>
+    </message>
+    <message>
+        <source>Причина</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>Не отмечен ни один реплей</source>
+        <translation>No replay is checked</translation>
+    </message>
+    <message>
+        <source>Отмечено: %1</source>
+        <translation>Checked: %1</translation>
+    </message>
+    <message>
+        <source>его правит другая программа</source>
+        <translation>being edited by another program</translation>
+    </message>
+    <message>
+        <source>число игроков не от 1 до 8</source>
+        <translation>player count is not 1 to 8</translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,8 @@ set -e
 PKGS="cmake ninja-build g++ make pkg-config \
 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools \
 libgl-dev libxkbcommon-dev fonts-dejavu-core xvfb xauth \
-clang libclang-rt-14-dev valgrind strace"
+clang libclang-rt-14-dev valgrind strace \
+dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db shared-mime-info"
 [ -n "$VELKARO_EXTRA_PKGS" ] && PKGS="$PKGS $VELKARO_EXTRA_PKGS"
 missing=""
 for p in $PKGS; do

@@ -2,7 +2,10 @@
 
 #include <QBrush>
 #include <QPalette>
+#include <QKeySequence>
 #include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
 
 #include "ui_about.h"
 
@@ -25,6 +28,14 @@ About::About(QWidget *parent)
     palette.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/icons/bg_credits.png"))));
     setAutoFillBackground(true);
     setPalette(palette);
+
+    // Esc closes the window, and so does Enter on its button, which has the
+    // focus when the window opens.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    ui->pushButton->setAutoDefault(true);
+    ui->pushButton->setDefault(true);
+    setFocusProxy(ui->pushButton);
 }
 
 About::~About()

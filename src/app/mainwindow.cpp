@@ -15,9 +15,20 @@
 #include <QSize>
 #include <QVariant>
 
+#include <QAction>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QListWidget>
+#include <QStatusBar>
+
 #include "app/startlanguage.h"
 #include "app/toolbarcaptions.h"
 #include "list/replaylistitem.h"
+#include "operations/operationjournal.h"
+#include "operations/operationresultspanel.h"
+#include "operations/operationundo.h"
+#include "operations/replayoperation.h"
+#include "operations/operationworker.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -25,6 +36,7 @@ namespace {
 const char *const geometryKey = "window/geometry";
 const char *const show12Key = "settings/show_1.2";
 const char *const show13Key = "settings/show_1.3";
+const char *const showDEKey = "settings/show_de";
 
 } // namespace
 
@@ -35,7 +47,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
 }
 
-void MainWindow::init()
+void MainWindow::init(const OpenRequest &request)
 {
     // Captions from the Russian list; the language switch rewrites them.
     static const struct {
@@ -65,12 +77,49 @@ void MainWindow::init()
     connect(ui->action_6, &QAction::triggered, this, &MainWindow::uncheckAll);
     connect(ui->action_5, &QAction::triggered, this, &MainWindow::removeReplays);
 
+    // Shortcuts, shown beside the entries in the menus. The tool bar's
+    // entries that a menu also holds leave them to the menu's action.
+    ui->action->setShortcut(QKeySequence::Open);
+    ui->action_4->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    ui->action_6->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    ui->action_5->setShortcut(QKeySequence(Qt::Key_Delete));
+    toolBar->actions().at(1)->setShortcut(QKeySequence(Qt::Key_F5));
+    undoAction = new QAction(this);
+    undoAction->setObjectName(QStringLiteral("actionUndo"));
+    undoAction->setShortcut(QKeySequence::Undo);
+    ui->menu_4->addSeparator();
+    ui->menu_4->addAction(undoAction);
+    connect(undoAction, &QAction::triggered, this, &MainWindow::undoLastOperation);
+
+    // The operations' worker and what shows its work in the status bar.
+    worker = new OperationWorker(this);
+    connect(worker, &OperationWorker::progress, this, &MainWindow::operationProgress);
+    connect(worker, &OperationWorker::finished, this, &MainWindow::operationFinished);
+    resultsPanel = new OperationResultsPanel(this);
+    summaryLabel.setObjectName(QStringLiteral("summaryLabel"));
+    detailsButton.setObjectName(QStringLiteral("detailsButton"));
+    cancelButton.setObjectName(QStringLiteral("cancelButton"));
+    checkedLabel.setObjectName(QStringLiteral("checkedLabel"));
+    // Esc stops a running operation, whichever widget has the focus.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &MainWindow::cancelOperation);
+    detailsButton.hide();
+    cancelButton.hide();
+    connect(&detailsButton, &QPushButton::clicked, this, &MainWindow::showOperationResults);
+    connect(&cancelButton, &QPushButton::clicked, this, &MainWindow::cancelOperation);
+    connect(ui->listWidget, &QListWidget::itemChanged, this, &MainWindow::scheduleCheckedCount);
+
     ui->action_7->setIcon(QIcon(QStringLiteral(":/icons/infomation.png")));
 
     parser = new ReplayParser;
     settings = new QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"));
 
     ui->statusBar->addPermanentWidget(&statusLabel, 1);
+    ui->statusBar->addPermanentWidget(&summaryLabel);
+    ui->statusBar->addPermanentWidget(&detailsButton);
+    ui->statusBar->addPermanentWidget(&cancelButton);
+    ui->statusBar->addPermanentWidget(&checkedLabel);
+    retranslateOperations();
 
     // The stored folder wins; only the first start asks the game's install
     // location, and stores the result at once.
@@ -92,6 +141,7 @@ void MainWindow::init()
     // and size. A first start speaks the system's language.
     ui->checkBox->setChecked(settings->value(QLatin1String(show12Key), true).toBool());
     ui->checkBox_2->setChecked(settings->value(QLatin1String(show13Key), true).toBool());
+    ui->checkBox_3->setChecked(settings->value(QLatin1String(showDEKey), true).toBool());
     const QString language = StartLanguage::choose(settings->value(StartLanguage::settingsKey()),
                                                    QLocale::system().uiLanguages());
     if (language == QLatin1String("en") && translator.load(QStringLiteral(":/velkaro_en.qm"))) {
@@ -101,6 +151,11 @@ void MainWindow::init()
         showFolderInTitle();
     }
     restoreGeometry(settings->value(QLatin1String(geometryKey)).toByteArray());
+
+    if (!request.isEmpty()) {
+        openRequest(request);
+        return;
+    }
 
     qDebug() << replayPath;
 
@@ -112,6 +167,7 @@ void MainWindow::saveFilters()
 {
     settings->setValue(QLatin1String(show12Key), ui->checkBox->isChecked());
     settings->setValue(QLatin1String(show13Key), ui->checkBox_2->isChecked());
+    settings->setValue(QLatin1String(showDEKey), ui->checkBox_3->isChecked());
     settings->sync();
 }
 
@@ -131,6 +187,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 MainWindow::~MainWindow()
 {
+    // An operation under way stops after its current file; its end is not
+    // shown any more.
+    if (worker) {
+        worker->disconnect(this);
+        delete worker;
+        worker = nullptr;
+    }
     // Deletes every row item, then the records they show.
     ui->listWidget->clear();
     qDeleteAll(replays);

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QList>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QSet>
@@ -13,17 +14,27 @@
 #include <QTranslator>
 
 #include "app/about.h"
+#include "app/openrequest.h"
 #include "list/replaysearch.h"
 #include "list/replaysort.h"
+#include "operations/operationoutcome.h"
 
+#include <memory>
+#include <vector>
+
+class OperationJournal;
+class OperationResultsPanel;
+class OperationUndo;
+class OperationWorker;
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QSettings;
 class QTimer;
 class ReplayListItem;
 class ReplayInfo;
+class ReplayOperation;
 class ReplayParser;
 
 namespace Ui {
@@ -34,12 +45,15 @@ class MainWindow;
 // user action. Slot bodies live beside the subsystem they serve:
 //   app/mainwindow.cpp                 construction, init(), exit, About
 //   app/mainwindow_folder.cpp          replay folder and settings
+//   app/mainwindow_open.cpp            a replay or folder named at start-up
+//                                      or handed over by a later start
 //   app/mainwindow_language.cpp        Russian/English switch
 //   list/mainwindow_scan.cpp           folder scan, filter, refresh
 //   list/mainwindow_rows.cpp           rows, click toggle, check/uncheck all
 //   list/mainwindow_search.cpp         search field, sort control, the count
 //   list/mainwindow_rowmenu.cpp        a row's context menu
-//   operations/mainwindow_operations.cpp  the four replay operations
+//   operations/mainwindow_operations.cpp  the four replay operations, their
+//                                      progress, outcome and undo
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -48,7 +62,19 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    void init();
+    // Finishes the set-up and runs the first scan: of the stored folder, or
+    // of the folder of `request` for this run only (the stored folder stays
+    // as it is), with the requested replay's row selected.
+    void init(const OpenRequest &request = OpenRequest());
+
+public slots:
+    // What a later start of the program handed over (an absolute path, or
+    // nothing): shows it as a start with that argument would, then brings
+    // the window to the front.
+    void openHandedOver(const QString &path);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void on_listWidget_clicked(QModelIndex index);
@@ -66,6 +92,10 @@ private slots:
     void on_actionEnglish_triggered();
     void on_checkBox_clicked();
     void on_checkBox_2_clicked();
+    void on_checkBox_3_clicked();
+    void undoLastOperation();
+    void cancelOperation();
+    void showOperationResults();
 
     void searchChanged();
     void sortChanged();
@@ -76,6 +106,11 @@ protected:
 
 private:
     QString findInstallLocation();
+    // Shows the request's folder (not stored) and selects its replay.
+    void openRequest(const OpenRequest &request);
+    // Selects the row of the replay with this file name and scrolls it into
+    // view; false when no row shows it.
+    bool selectReplay(const QString &fileName);
     void scanReplays();
     QString fileCountSuffix(int n);
     // A scan that checks again the rows of `checked` (file paths) it lists.
@@ -169,6 +204,46 @@ private:
     // The folder whose leftovers of interrupted edits the scan last cleared:
     // once for each folder the window shows is enough.
     QString clearedFolder;
+
+    // The operations (operations/). The targets' records go to a worker
+    // thread, which journals and changes the files; meanwhile everything
+    // that could change the rows is disabled. The outcome is summed up in
+    // the status bar, with the files not done a click away.
+    void startOperation(OperationKind kind);
+    void operationProgress(int handled, int total);
+    void operationFinished();
+    void setBusy(bool busy);
+    bool isBusy() const;
+    void showOutcome();
+    QString summaryText(const OperationOutcome &outcome) const;
+    QString reasonText(const OperationResult &result) const;
+    void retranslateOperations();
+    void updateUndoAction();
+    OperationWorker *worker = nullptr;
+    std::unique_ptr<OperationJournal> journal;
+    std::unique_ptr<ReplayOperation> operation;
+    std::unique_ptr<OperationUndo> undoRun;
+    QList<ReplayInfo *> operationReplays;
+    // Per step, the path of the file it changed (its new path after a
+    // rename), empty otherwise: the rows selected after the operation.
+    std::vector<QString> changedPaths;
+    std::unique_ptr<OperationOutcome> lastOutcome;
+    bool noneChecked = false;
+    OperationKind runningKind = OperationKind::RenameInGame;
+    QLabel summaryLabel;
+    QPushButton detailsButton;
+    QPushButton cancelButton;
+    QLabel checkedLabel;
+    OperationResultsPanel *resultsPanel = nullptr;
+    QAction *undoAction = nullptr;
+
+    // The count of checked rows in the status bar, recounted once per batch
+    // of changes; the row a Shift+click checks a range from.
+    void scheduleCheckedCount();
+    void updateCheckedCount();
+    bool checkedCountPending = false;
+    int lastClickedRow = -1;
+    Qt::KeyboardModifiers clickModifiers;
 
     friend class MainWindowTestAccess;
 };

@@ -52,6 +52,7 @@ void MainWindow::applyLanguage(const char *const *toolBarCaptions, bool rescan)
         return;
     scanning = false;
     scanReplays();
+    retranslateOperations();
 }
 
 QString MainWindow::openFolderCaption()

@@ -8,20 +8,22 @@ struct CommandRule
 {
     QLatin1String name;
     CommandLine::Command command;
-    QLatin1String options[5]; // the options the command takes
+    QLatin1String options[6]; // the options the command takes
     bool folder;              // one folder rather than files
+    bool optionalFolder;      // at most one folder
 };
 
 const CommandRule commandRules[] = {
     { QLatin1String("list"), CommandLine::List,
       { QLatin1String("--json"), QLatin1String("--hide-1.2"), QLatin1String("--hide-1.3"),
-        QLatin1String("--find"), QLatin1String("--sort") },
-      true },
-    { QLatin1String("show"), CommandLine::Show, { QLatin1String("--json") }, false },
-    { QLatin1String("rename-ingame"), CommandLine::RenameInGame, {}, false },
-    { QLatin1String("rename-files"), CommandLine::RenameFiles, {}, false },
-    { QLatin1String("convert"), CommandLine::Convert, {}, false },
-    { QLatin1String("delete"), CommandLine::Delete, { QLatin1String("--permanent") }, false },
+        QLatin1String("--hide-de"), QLatin1String("--find"), QLatin1String("--sort") },
+      true, false },
+    { QLatin1String("show"), CommandLine::Show, { QLatin1String("--json") }, false, false },
+    { QLatin1String("rename-ingame"), CommandLine::RenameInGame, {}, false, false },
+    { QLatin1String("rename-files"), CommandLine::RenameFiles, {}, false, false },
+    { QLatin1String("convert"), CommandLine::Convert, {}, false, false },
+    { QLatin1String("delete"), CommandLine::Delete, { QLatin1String("--permanent") }, false, false },
+    { QLatin1String("undo"), CommandLine::Undo, {}, false, true },
 };
 
 CommandLine invalid(const QString &error)
@@ -67,6 +69,8 @@ void setOption(CommandLine &line, const QString &option)
         line.filter.show12 = false;
     else if (option == QLatin1String("--hide-1.3"))
         line.filter.show13 = false;
+    else if (option == QLatin1String("--hide-de"))
+        line.filter.showDE = false;
     else if (option == QLatin1String("--permanent"))
         line.permanent = true;
 }
@@ -136,6 +140,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return invalid(line.paths.isEmpty() ? QStringLiteral("%1: missing FOLDER").arg(rule->name)
                                             : QStringLiteral("%1: one FOLDER only").arg(rule->name));
     }
+    if (rule->optionalFolder) {
+        if (line.paths.size() > 1)
+            return invalid(QStringLiteral("%1: one FOLDER only").arg(rule->name));
+        return line;
+    }
     if (line.paths.isEmpty())
         return invalid(QStringLiteral("%1: missing FILE").arg(rule->name));
     return line;
@@ -145,32 +154,37 @@ QString CommandLine::usage()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  velkaro-cli list   [--json] [--hide-1.2] [--hide-1.3] [--find TEXT]\n"
-        "                     [--sort name|date|map|ingame] FOLDER\n"
+        "  velkaro-cli list   [--json] [--hide-1.2] [--hide-1.3] [--hide-de]\n"
+        "                     [--find TEXT] [--sort name|date|map|ingame] FOLDER\n"
         "  velkaro-cli show   [--json] FILE...\n"
         "  velkaro-cli rename-ingame FILE...\n"
         "  velkaro-cli rename-files  FILE...\n"
         "  velkaro-cli convert       FILE...\n"
         "  velkaro-cli delete [--permanent] FILE...\n"
+        "  velkaro-cli undo   [FOLDER]\n"
         "  velkaro-cli --help | --version\n"
         "\n"
         "Replays of \"Dawn of War - Soulstorm\" (.rec files) from the command line.\n"
         "\n"
         "  list           the folder's replays, in name order, and the files that\n"
-        "                 are not listed with the reason; --hide-1.2 and --hide-1.3\n"
-        "                 leave out the replays of that game version; --find lists\n"
-        "                 the replays where every word of TEXT occurs (players,\n"
-        "                 races, map, in-game name, file name; letter case\n"
-        "                 ignored); --sort orders them by file name (the default),\n"
-        "                 date (newest first), map or in-game name\n"
+        "                 are not listed with the reason; --hide-1.2, --hide-1.3\n"
+        "                 and --hide-de leave out the replays of that game version\n"
+        "                 (DE: the Definitive Edition); --find lists the replays\n"
+        "                 where every word of TEXT occurs (players, races, map,\n"
+        "                 in-game name, file name; letter case ignored); --sort\n"
+        "                 orders them by file name (the default), date (newest\n"
+        "                 first), map or in-game name\n"
         "  show           the named replays\n"
         "  rename-ingame  give two-player replays the in-game name made of the\n"
         "                 players, races and map, e.g. AlexandVBob|SM/OR|FC\n"
         "  rename-files   rename files after their in-game names, in their folder,\n"
         "                 e.g. 2P_AlexandVBob_SM_OR_FC.rec; an existing file is\n"
         "                 never replaced\n"
-        "  convert        convert game version 1.2 replays to 1.3\n"
+        "  convert        convert game version 1.2 replays to 1.3 (not those of\n"
+        "                 the Definitive Edition)\n"
         "  delete         move replays to the trash, or with --permanent delete them\n"
+        "  undo           take back the last operation on the folder (the current\n"
+        "                 one when none is named), made here or in the window\n"
         "\n"
         "  --json         one JSON object in UTF-8:\n"
         "                 list: {\"folder\", \"replays\": [...], \"rejected\": [...]}\n"
@@ -180,8 +194,11 @@ QString CommandLine::usage()
         "\n"
         "Only files that read as replays are changed. Each file gets one line: what\n"
         "was done, or why nothing was; a file that cannot be read or changed gets\n"
-        "its line on stderr.\n"
+        "its line on stderr. The last line sums up: \"Renamed: 12, skipped: 3,\n"
+        "failed: 1\".\n"
         "\n"
         "Exit status: 0 when every file was handled or skipped by rule, 1 when a\n"
-        "named file or folder could not be read or changed, 2 for a usage error.\n");
+        "named file or folder could not be read or changed, 2 for a usage error.\n"
+        "undo: 0 when everything was taken back, 1 when some step could not be,\n"
+        "2 when there is nothing to undo.\n");
 }

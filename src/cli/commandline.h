@@ -21,6 +21,7 @@ struct CommandLine
         RenameFiles,
         Convert,
         Delete,
+        Undo,
     };
 
     Command command = Invalid;
@@ -30,7 +31,7 @@ struct CommandLine
     QString find;                       // list --find: the search text
     ReplaySort::Key sort = ReplaySort::ByName; // list --sort
     bool permanent = false;             // delete
-    QStringList paths;                  // list: the folder; the others: files
+    QStringList paths;                  // list, undo: the folder; the others: files
 
     // `arguments` as the program got them, its own name first.
     static CommandLine parse(const QStringList &arguments);

@@ -12,7 +12,11 @@
 #include "list/replayfolder.h"
 #include "list/replaysearch.h"
 #include "list/replaysort.h"
+#include "operations/operationjournal.h"
+#include "operations/operationoutcome.h"
 #include "operations/operationresult.h"
+#include "operations/operationundo.h"
+#include "operations/replayoperation.h"
 #include "operations/replayfilename.h"
 #include "operations/replayremoval.h"
 #include "replay/replayinfo.h"
@@ -125,76 +129,89 @@ int show(const CommandLine &line, Console &console)
     return status;
 }
 
-// One file's edit, as the window's operation does it on a checked row.
-// Returns what was done for the file's line; `result` tells how it went.
-QString act(CommandLine::Command command, bool permanent, ReplayParser &parser, const ReplayInfo &replay,
-            OperationResult &result)
+OperationKind kindOf(const CommandLine &line)
 {
-    switch (command) {
+    switch (line.command) {
     case CommandLine::RenameInGame:
-        result = parser.renameInGame(replay);
-        if (result.status == OperationResult::Unchanged)
-            return QStringLiteral("in-game name is already \"%1\"").arg(result.name);
-        return QStringLiteral("in-game name \"%1\" -> \"%2\"").arg(replay.gameName, result.name);
-    case CommandLine::RenameFiles: {
-        const QString target = newReplayFilePath(QFileInfo(replay.filePath).path(), replay.fileName,
-                                                 replay.gameName, replay.playerCount);
-        const QString targetName = QFileInfo(target).fileName();
-        if (target.isEmpty()) {
-            result.status = OperationResult::BadPlayerCount;
-            return QStringLiteral("player count %1 is not 1 to 8").arg(replay.playerCount);
-        }
-        if (target == replay.filePath) {
-            result.status = OperationResult::Unchanged;
-            return QStringLiteral("already named after its in-game name");
-        }
-        result = renameReplayFile(replay.filePath, target);
-        if (result.status == OperationResult::TargetExists)
-            return QStringLiteral("target exists: ") + targetName;
-        return QStringLiteral("renamed to ") + targetName;
-    }
+        return OperationKind::RenameInGame;
+    case CommandLine::RenameFiles:
+        return OperationKind::RenameFiles;
     case CommandLine::Convert:
-        result = parser.convert(replay);
-        return QStringLiteral("converted to 1.3");
-    case CommandLine::Delete:
-        result = permanent ? deleteReplay(replay.filePath) : removeReplay(replay.filePath);
-        if (permanent)
-            return QStringLiteral("deleted");
-        if (result.status == OperationResult::Deleted)
-            return QStringLiteral("deleted (this system has no trash)");
-        return QStringLiteral("moved to the trash");
+        return OperationKind::Convert;
     default:
-        return QString();
+        return line.permanent ? OperationKind::Delete : OperationKind::Remove;
     }
 }
 
+// What was done to a file, for its line.
+QString doneText(OperationKind kind, const ReplayInfo &replay, const OperationResult &result)
+{
+    switch (kind) {
+    case OperationKind::RenameInGame:
+        return QStringLiteral("in-game name \"%1\" -> \"%2\"").arg(replay.gameName, result.name);
+    case OperationKind::RenameFiles:
+        return QStringLiteral("renamed to ") + QFileInfo(result.path).fileName();
+    case OperationKind::Convert:
+        return QStringLiteral("converted to 1.3");
+    case OperationKind::Delete:
+        return QStringLiteral("deleted");
+    case OperationKind::Remove:
+        if (result.status == OperationResult::Deleted)
+            return QStringLiteral("deleted (this system has no trash)");
+        return QStringLiteral("moved to the trash");
+    case OperationKind::Undo:
+        break;
+    }
+    return QString();
+}
+
+// Why a file was skipped, for its line.
+QString skipText(const ReplayInfo &replay, const OperationResult &result)
+{
+    switch (result.status) {
+    case OperationResult::BadPlayerCount:
+        return QStringLiteral("player count %1 is not 1 to 8").arg(replay.playerCount);
+    case OperationResult::Unchanged:
+        return result.name.isEmpty() ? QStringLiteral("already named after its in-game name")
+                                     : QStringLiteral("in-game name is already \"%1\"").arg(result.name);
+    case OperationResult::TargetExists:
+        return QStringLiteral("target exists: ") + QFileInfo(result.path).fileName();
+    default:
+        return result.text();
+    }
+}
+
+// The same work as the window's operation on its checked rows, written to
+// the undo journal of each folder it touches; one line per file, then the
+// summary.
 int operate(const CommandLine &line, Console &console)
 {
+    const OperationKind kind = kindOf(line);
+    OperationJournal journal(kind, QStringLiteral("velkaro-cli"));
+    ReplayOperation operation(kind, &journal);
     ReplayParser parser;
+    OperationOutcome outcome(kind, int(line.paths.size()));
     int status = ExitOk;
     for (const QString &argument : line.paths) {
         const ReplayFolder::Entry entry = readNamed(parser, argument);
         if (entry.outcome != ReplayFolder::Entry::Accepted) {
             console.error(argument + QStringLiteral(": ") + entry.reason);
+            OperationResult unread;
+            unread.status = entry.code < 0 ? OperationResult::ReadFailed : OperationResult::NotParsable;
+            unread.error = entry.reason;
+            outcome.add(argument, unread);
             status = ExitFailed;
             continue;
         }
         const std::unique_ptr<ReplayInfo> replay(entry.info);
-        OperationResult result;
-        const QString done = act(line.command, line.permanent, parser, *replay, result);
-        switch (result.status) {
-        case OperationResult::Done:
-        case OperationResult::Deleted:
-            console.out(argument + QStringLiteral(": ") + done);
+        const OperationResult result = operation.apply(*replay);
+        outcome.add(argument, result);
+        switch (OperationOutcome::classOf(result.status)) {
+        case OperationOutcome::Done:
+            console.out(argument + QStringLiteral(": ") + doneText(kind, *replay, result));
             break;
-        case OperationResult::Unchanged:
-        case OperationResult::TargetExists:
-        case OperationResult::BadPlayerCount:
-            console.out(argument + QStringLiteral(": skipped: ") + done);
-            break;
-        case OperationResult::NotTwoPlayers:
-        case OperationResult::AlreadyConverted:
-            console.out(argument + QStringLiteral(": skipped: ") + result.text());
+        case OperationOutcome::Skipped:
+            console.out(argument + QStringLiteral(": skipped: ") + skipText(*replay, result));
             break;
         default:
             console.error(argument + QStringLiteral(": ") + result.text());
@@ -202,7 +219,50 @@ int operate(const CommandLine &line, Console &console)
             break;
         }
     }
+    console.out(outcome.summary());
     return status;
+}
+
+// Takes back the last operation on the folder: 0 when all of it was, 1 when
+// some step could not be, 2 when there is nothing to undo.
+int undo(const CommandLine &line, Console &console)
+{
+    const QString folder = line.paths.isEmpty() ? QDir::currentPath() : line.paths.first();
+    if (!QFileInfo(folder).isDir()) {
+        console.error(folder + (QFileInfo::exists(folder) ? QStringLiteral(": not a folder")
+                                                          : QStringLiteral(": no such folder")));
+        return ExitFailed;
+    }
+    OperationUndo undo(folder);
+    QString error;
+    if (!undo.load(&error)) {
+        if (!error.isEmpty())
+            console.error(QStringLiteral("the undo journal cannot be read: ") + error);
+        console.out(QStringLiteral("Nothing to undo in ") + QDir::toNativeSeparators(folder));
+        return ExitNothingToUndo;
+    }
+    OperationOutcome outcome(OperationKind::Undo, undo.count());
+    for (int i = 0; i < undo.count(); ++i) {
+        const QString path = QDir::toNativeSeparators(undo.path(i));
+        const OperationResult result = undo.undo(i);
+        outcome.add(path, result);
+        switch (OperationOutcome::classOf(result.status)) {
+        case OperationOutcome::Done:
+            console.out(path + QStringLiteral(": undone"));
+            break;
+        case OperationOutcome::Skipped:
+            console.out(path + QStringLiteral(": skipped: ") + result.text());
+            break;
+        case OperationOutcome::Failed:
+            console.error(path + QStringLiteral(": ") + result.text());
+            break;
+        case OperationOutcome::NotCounted:
+            break;
+        }
+    }
+    undo.finish();
+    console.out(outcome.summary());
+    return outcome.skipped() == 0 && outcome.failed() == 0 ? ExitOk : ExitFailed;
 }
 
 } // namespace
@@ -220,6 +280,8 @@ int runCommand(const CommandLine &line, Console &console)
         return list(line, console);
     case CommandLine::Show:
         return show(line, console);
+    case CommandLine::Undo:
+        return undo(line, console);
     case CommandLine::Invalid:
         console.error(line.error);
         console.errorText(CommandLine::usage());

@@ -5,7 +5,9 @@
 #include <QJsonObject>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -38,8 +40,8 @@ QByteArray environmentCodeset()
 QByteArray localeEncoding()
 {
 #if defined(Q_OS_WIN)
-    // The console shows UTF-8 once asked to; redirected output is UTF-8 too.
-    SetConsoleOutputCP(CP_UTF8);
+    // A console gets UTF-16 (see write()), whatever its code page; output
+    // into a file or a pipe is UTF-8.
     return QByteArray();
 #else
     const QByteArray name = environmentCodeset();
@@ -51,8 +53,38 @@ QByteArray localeEncoding()
 #endif
 }
 
+#if defined(Q_OS_WIN)
+// Writes UTF-8 text to the console behind the stream as UTF-16, which the
+// console shows whatever its code page is, without changing the code page
+// that the user's console keeps after the program. False when the stream is
+// not a console.
+bool writeConsole(std::FILE *stream, const QByteArray &utf8)
+{
+    const HANDLE handle = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+        return false;
+    std::fflush(stream);
+    const std::wstring text = QString::fromUtf8(utf8).toStdWString();
+    size_t done = 0;
+    while (done < text.size()) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<size_t>(text.size() - done, 8192));
+        if (!WriteConsoleW(handle, text.data() + done, chunk, &written, nullptr) || written == 0)
+            break;
+        done += written;
+    }
+    return true;
+}
+#endif
+
 void write(std::FILE *stream, const QByteArray &bytes)
 {
+#if defined(Q_OS_WIN)
+    // The text is UTF-8 here: localeEncoding() is always empty on Windows.
+    if (writeConsole(stream, bytes))
+        return;
+#endif
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }

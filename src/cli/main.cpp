@@ -9,8 +9,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The window's names: its undo journal is this tool's too.
+    Velkaro::setApplicationNames();
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("velkaro-cli"));
     QCoreApplication::setApplicationVersion(Velkaro::versionString());
     // The parser's debug lines ("Could not read replay name") are for the
     // window's developers; stderr here is for the errors of the run.

@@ -54,7 +54,8 @@ QJsonObject replayJson(const ReplayInfo &replay)
         { QStringLiteral("file"), validUnicode(replay.fileName) },
         { QStringLiteral("path"), validUnicode(replay.filePath) },
         { QStringLiteral("version"), replay.version },
-        { QStringLiteral("versionText"), ReplayFolder::versionText(replay.version) },
+        { QStringLiteral("versionText"), replay.versionText() },
+        { QStringLiteral("edition"), replay.editionText() },
         { QStringLiteral("gameName"), validUnicode(replay.gameName) },
         { QStringLiteral("mapName"), validUnicode(replay.mapName) },
         { QStringLiteral("playerCount"), replay.playerCount },
@@ -85,7 +86,7 @@ QStringList Report::table() const
         const QString date = replay->modified.isValid()
             ? replay->modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
             : QString();
-        rows.append({ replay->fileName, date, ReplayFolder::versionText(replay->version), replay->gameName,
+        rows.append({ replay->fileName, date, replay->versionText(), replay->gameName,
                       replay->mapName, playersText(*replay) });
     }
 

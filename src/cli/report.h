@@ -32,7 +32,7 @@ struct Report
     QStringList table() const;
 };
 
-// One replay: file, path, version, versionText, gameName, mapName,
+// One replay: file, path, version, versionText, edition, gameName, mapName,
 // playerCount, players (name, race, raceCode, team, slotType, slot),
 // modified (ISO 8601, UTC) and size (bytes).
 QJsonObject replayJson(const ReplayInfo &replay);

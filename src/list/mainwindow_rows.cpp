@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QItemSelection>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QPainter>
@@ -48,6 +50,15 @@ void MainWindow::setUpReplayList()
     list->setLayoutMode(QListView::Batched);
     // The rows an operation changed are selected together afterwards.
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The keys held at a click, for Shift+click.
+    list->viewport()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress)
+        clickModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QIcon MainWindow::mapIcon(const QString &mapName)
@@ -109,8 +120,9 @@ int MainWindow::putReplay(ReplayInfo *replay)
         check = rowItem(old)->checkState();
         dropReplay(replay->filePath);
     }
-    const ReplayFolder::VersionFilter filter{ ui->checkBox->isChecked(), ui->checkBox_2->isChecked() };
-    if (!filter.shows(replay->version)) {
+    const ReplayFolder::VersionFilter filter{ ui->checkBox->isChecked(), ui->checkBox_2->isChecked(),
+                                              ui->checkBox_3->isChecked() };
+    if (!filter.shows(*replay)) {
         delete replay;
         showCount();
         return -1;
@@ -130,6 +142,7 @@ int MainWindow::putReplay(ReplayInfo *replay)
         ui->listWidget->insertItem(row, item);
         ui->listWidget->setRowHidden(row, hidden);
     }
+    lastClickedRow = -1;
     showCount();
     return row;
 }
@@ -144,6 +157,7 @@ bool MainWindow::dropReplay(const QString &path)
         --hiddenRows;
     delete ui->listWidget->takeItem(row);
     delete replays.takeAt(row);
+    lastClickedRow = -1;
     showCount();
     return true;
 }
@@ -199,16 +213,52 @@ void MainWindow::selectRows(const QStringList &paths)
 
 void MainWindow::on_listWidget_clicked(QModelIndex index)
 {
-    if (!index.isValid())
+    // While an operation runs the rows stay as they are.
+    if (!index.isValid() || isBusy())
         return;
     QListWidgetItem *item = ui->listWidget->item(index.row());
     if (!item)
         return;
+    // Shift+click gives every shown row from the last clicked one to this
+    // one the state the last click gave; rows the search hides keep theirs.
+    const int anchor = lastClickedRow;
+    if ((clickModifiers & Qt::ShiftModifier) && anchor >= 0
+        && anchor < ui->listWidget->count() && anchor != index.row()) {
+        const Qt::CheckState state = ui->listWidget->item(anchor)->checkState();
+        for (int row = qMin(anchor, index.row()); row <= qMax(anchor, index.row()); ++row) {
+            if (!ui->listWidget->isRowHidden(row))
+                ui->listWidget->item(row)->setCheckState(state);
+        }
+        lastClickedRow = index.row();
+        return;
+    }
     item->setCheckState(item->checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+    lastClickedRow = index.row();
+}
+
+void MainWindow::scheduleCheckedCount()
+{
+    // Checking all rows changes thousands of them at once: count once after.
+    if (checkedCountPending)
+        return;
+    checkedCountPending = true;
+    QMetaObject::invokeMethod(this, &MainWindow::updateCheckedCount, Qt::QueuedConnection);
+}
+
+void MainWindow::updateCheckedCount()
+{
+    checkedCountPending = false;
+    // The rows an operation would act on: checked and shown.
+    int checked = 0;
+    for (int i = 0; i < ui->listWidget->count(); ++i)
+        checked += ui->listWidget->item(i)->checkState() == Qt::Checked && !ui->listWidget->isRowHidden(i);
+    checkedLabel.setText(tr("Отмечено: %1").arg(checked));
 }
 
 void MainWindow::checkAll()
 {
+    if (isBusy())
+        return;
     // The rows the search shows: hidden rows are never acted on.
     for (int i = 0; i < ui->listWidget->count(); ++i) {
         QListWidgetItem *item = ui->listWidget->item(i);
@@ -219,10 +269,29 @@ void MainWindow::checkAll()
 
 void MainWindow::uncheckAll()
 {
+    if (isBusy())
+        return;
     // Every row, hidden ones too: nothing stays checked out of sight.
     for (int i = 0; i < ui->listWidget->count(); ++i) {
         QListWidgetItem *item = ui->listWidget->item(i);
         if (item->checkState() == Qt::Checked)
             item->setCheckState(Qt::Unchecked);
     }
+}
+
+bool MainWindow::selectReplay(const QString &fileName)
+{
+    QListWidget *list = ui->listWidget;
+    const int row = rowOfPath(ReplayFolder::entryPath(replayPath, fileName));
+    if (row < 0)
+        return false;
+    // The replay asked for is shown even when the search left it out.
+    if (list->isRowHidden(row) && searchField)
+        searchField->clear();
+    if (list->isRowHidden(row))
+        return false;
+    QListWidgetItem *item = list->item(row);
+    list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    list->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    return true;
 }

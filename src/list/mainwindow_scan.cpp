@@ -33,6 +33,8 @@ void MainWindow::scanReplays(const QSet<QString> &checked)
     // A scan started from this one's event processing (a check box, another
     // folder, an operation) supersedes it: this one then stops and leaves
     // the list the newer scan built.
+    if (isBusy())
+        return;
     const quint64 generation = ++scanGeneration;
     scanning = true;
 
@@ -50,7 +52,8 @@ void MainWindow::scanReplays(const QSet<QString> &checked)
         ReplayWriter::removeLeftovers(replayPath);
         clearedFolder = replayPath;
     }
-    const ReplayFolder::VersionFilter filter{ ui->checkBox->isChecked(), ui->checkBox_2->isChecked() };
+    const ReplayFolder::VersionFilter filter{ ui->checkBox->isChecked(), ui->checkBox_2->isChecked(),
+                                              ui->checkBox_3->isChecked() };
     const QStringList names = ReplayFolder::entries(replayPath);
     statusLabel.setText(tr("Сканирование папки с реплеями"));
 
@@ -101,12 +104,15 @@ void MainWindow::scanReplays(const QSet<QString> &checked)
     searchTextsReady = 0;
     if (searchTextTimer)
         searchTextTimer->start();
+    lastClickedRow = -1;
+    updateCheckedCount();
+    updateUndoAction();
 }
 
 void MainWindow::update()
 {
     // A refresh keeps the check marks of the replays it lists again.
-    if (!scanning)
+    if (!scanning && !isBusy())
         scanReplays(checkedPaths());
 }
 
@@ -118,6 +124,13 @@ void MainWindow::on_checkBox_clicked()
 }
 
 void MainWindow::on_checkBox_2_clicked()
+{
+    saveFilters();
+    scanning = false;
+    scanReplays(checkedPaths());
+}
+
+void MainWindow::on_checkBox_3_clicked()
 {
     saveFilters();
     scanning = false;

@@ -181,6 +181,7 @@ void MainWindow::applySearch()
         hiddenRows += hide;
     }
     showCount();
+    scheduleCheckedCount();
 }
 
 void MainWindow::applySort()
@@ -200,6 +201,8 @@ void MainWindow::applySort()
     }
     ui->listWidget->sortItems(Qt::AscendingOrder);
     replays = sorted;
+    // A Shift+click range starts again from the next click.
+    lastClickedRow = -1;
 }
 
 void MainWindow::showCount()

@@ -121,7 +121,7 @@ Entry read(ReplayParser &parser, const QString &folder, const QString &name, Ver
     Entry entry = readFile(parser, entryPath(folder, name));
     if (!entry.info)
         return entry;
-    if (!filter.shows(entry.info->version)) {
+    if (!filter.shows(*entry.info)) {
         delete entry.info;
         entry.info = nullptr;
         entry.outcome = Entry::Hidden;
@@ -131,9 +131,11 @@ Entry read(ReplayParser &parser, const QString &folder, const QString &name, Ver
     return entry;
 }
 
-bool VersionFilter::shows(int version) const
+bool VersionFilter::shows(const ReplayInfo &replay) const
 {
-    return (version == 9 && show12) || (version == 10 && show13);
+    if (replay.edition == ReplayInfo::DefinitiveEdition)
+        return showDE;
+    return (replay.version == 9 && show12) || (replay.version == 10 && show13);
 }
 
 QString rejectionReason(int code)
@@ -158,18 +160,6 @@ QString rejectionReason(int code)
             .arg(ReplayParser::maxPlayerChunks);
     default:
         return QStringLiteral("unreadable (code %1)").arg(code);
-    }
-}
-
-QString versionText(int version)
-{
-    switch (version) {
-    case 9:
-        return QStringLiteral("1.2");
-    case 10:
-        return QStringLiteral("1.3");
-    default:
-        return QString();
     }
 }
 

@@ -15,14 +15,16 @@ namespace ReplayFolder {
 // sorted by their lower-cased names. Bare names, no folder part.
 QStringList entries(const QString &folder);
 
-// Which game versions a listing shows: the window's boxes "1.2" and "1.3",
-// the command line's --hide-1.2 and --hide-1.3.
+// Which game versions a listing shows: the window's boxes "1.2", "1.3" and
+// "DE", the command line's --hide-1.2, --hide-1.3 and --hide-de. A Definitive
+// Edition replay is shown by its own box alone, whatever its version.
 struct VersionFilter
 {
-    bool show12 = true; // version 9
-    bool show13 = true; // version 10
+    bool show12 = true; // Soulstorm, version 9
+    bool show13 = true; // Soulstorm, version 10
+    bool showDE = true; // the Definitive Edition
 
-    bool shows(int version) const;
+    bool shows(const ReplayInfo &replay) const;
 };
 
 // The outcome of reading one entry.
@@ -56,9 +58,6 @@ Entry readFile(ReplayParser &parser, const QString &path);
 
 // Why the parser refused a file, for people: its result code in words.
 QString rejectionReason(int code);
-
-// "1.2" for version 9, "1.3" for version 10, empty otherwise.
-QString versionText(int version);
 
 // The entry's path as the scan builds it: folder + "/" + name.
 QString entryPath(const QString &folder, const QString &name);

@@ -100,7 +100,7 @@ QVariant ReplayListItem::data(int role) const
     case ReplayRow::GameNameRole:
         return tr("В игре: ") + replay->gameName;
     case ReplayRow::VersionRole:
-        return tr("Версия: ") + ReplayFolder::versionText(replay->version);
+        return tr("Версия: ") + replay->versionText();
     case ReplayRow::PathRole:
         return replay->filePath;
     case ReplayRow::PlayersRole:
@@ -171,7 +171,7 @@ QString ReplayListItem::toolTip(const ReplayInfo &replay)
     lines << tr("Файл: ") + replay.fileName;
     lines << tr("Путь: ") + QDir::toNativeSeparators(replay.filePath);
     lines << tr("В игре: ") + replay.gameName;
-    lines << tr("Версия: ") + ReplayFolder::versionText(replay.version);
+    lines << tr("Версия: ") + replay.versionText();
     lines << tr("Карта: ") + ReadableNames::map(replay.mapName) + QStringLiteral(" (") + replay.mapName
             + QLatin1Char(')');
     lines << tr("Изменён: ") + dateText(replay.modified);

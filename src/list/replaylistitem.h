@@ -13,7 +13,7 @@ namespace ReplayRow {
 enum Role {
     FileNameRole = Qt::UserRole + 1, // the entry name, e.g. "match.rec"
     GameNameRole,                    // "В игре: " + in-game name
-    VersionRole,                     // "Версия: " + "1.2" or "1.3"
+    VersionRole,                     // "Версия: " + "1.2", "1.3" or "DE"
     PathRole,                        // the file's path: what a row is known by
     PlayersRole,                     // QStringList: one line per player, or per team from three players;
                                      // races by their short codes

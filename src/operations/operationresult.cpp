@@ -22,6 +22,9 @@ QString OperationResult::text() const
     case AlreadyConverted:
         words = QStringLiteral("already 1.3");
         break;
+    case NotVersion12:
+        words = QStringLiteral("not a 1.2 replay");
+        break;
     case TargetExists:
         words = QStringLiteral("target exists");
         break;
@@ -45,6 +48,18 @@ QString OperationResult::text() const
         break;
     case BadPlayerCount:
         words = QStringLiteral("player count is not 1 to 8");
+        break;
+    case NoUsableName:
+        words = QStringLiteral("the in-game name is empty or has no letters or digits, the file keeps its name");
+        break;
+    case ChangedSince:
+        words = QStringLiteral("changed since the operation");
+        break;
+    case NotUndoable:
+        words = QStringLiteral("cannot be undone");
+        break;
+    case NeverTouched:
+        words = QStringLiteral("never touched");
         break;
     }
     if (!error.isEmpty())

@@ -4,8 +4,8 @@
 #include <QString>
 
 // What an operation on one replay file did, or why it did nothing. The
-// window does not look at it (its rescan shows the outcome); the command
-// line tool prints it.
+// window and the command line tool count them (OperationOutcome) and show
+// the reasons of those not done.
 struct OperationResult
 {
     enum Status {
@@ -15,6 +15,7 @@ struct OperationResult
         NotTwoPlayers,    // in-game name: not a two-player replay
         TooFewPlayers,    // in-game name: fewer than two player chunks read
         AlreadyConverted, // conversion: the file is not of version 1.2
+        NotVersion12,     // conversion: a Definitive Edition replay
         TargetExists,     // file rename: a file of the new name exists
         BadNameField,     // stored name length negative, or past its chunk
         BadPlayerChunk,   // conversion: player data under 44 bytes or out of place
@@ -23,6 +24,10 @@ struct OperationResult
         WriteFailed,      // it could not be written, renamed or removed
         Busy,             // an edit: another program is editing the replay
         BadPlayerCount,   // file rename: a player count no game has (not 1 to 8)
+        NoUsableName,     // file rename: the in-game name is empty or all "_"
+        ChangedSince,     // undo: the file changed after the operation, or its name is taken
+        NotUndoable,      // undo: deleted for good, or the trash no longer holds it
+        NeverTouched,     // undo: the operation stopped before it reached the file
     };
 
     Status status = Done;

@@ -64,6 +64,19 @@ bool lockForEdit(EditLock &lock, const QString &path, OperationResult &result)
     return false;
 }
 
+// Only Soulstorm 1.2 replays are converted. A Definitive Edition replay is
+// left alone whatever its version field says: 1.3 is not its game.
+bool convertible(const ReplayInfo &replay, OperationResult &result)
+{
+    if (replay.edition == ReplayInfo::DefinitiveEdition)
+        result.status = OperationResult::NotVersion12;
+    else if (replay.version != 9)
+        result.status = OperationResult::AlreadyConverted;
+    else
+        return true;
+    return false;
+}
+
 } // namespace
 
 bool ReplayParser::readFresh(const QString &path, QByteArray &bytes,
@@ -102,7 +115,7 @@ QByteArray ReplayParser::encodeName(const QString &name)
     return encoded;
 }
 
-OperationResult ReplayParser::renameInGame(const ReplayInfo &record)
+OperationResult ReplayParser::renameInGame(const ReplayInfo &record, const BeforeEdit &beforeEdit)
 {
     OperationResult result;
     if (record.playerCount != 2) {
@@ -154,18 +167,32 @@ OperationResult ReplayParser::renameInGame(const ReplayInfo &record)
         result.status = OperationResult::Unchanged;
         return result;
     }
+    if (beforeEdit) {
+        EditRecord plan;
+        plan.sizeBefore = bytes.size();
+        plan.sizeAfter = edited.size();
+        plan.infoSizePos = r.infoSizePos;
+        plan.infoSize = field(bytes, r.infoSizePos);
+        plan.nameLengthPos = lengthPos;
+        plan.oldNameField = bytes.mid(lengthPos, oldEnd - lengthPos);
+        plan.newNameField = encodeName(result.name);
+        plan.baseSizePos = r.baseSizePos;
+        plan.baseSize = field(bytes, r.baseSizePos);
+        if (!beforeEdit(plan, &result.error)) {
+            result.status = OperationResult::WriteFailed;
+            return result;
+        }
+    }
     if (!ReplayWriter::replace(record.filePath, edited, &result.error))
         result.status = OperationResult::WriteFailed;
     return result;
 }
 
-OperationResult ReplayParser::convert(const ReplayInfo &record)
+OperationResult ReplayParser::convert(const ReplayInfo &record, const BeforeEdit &beforeEdit)
 {
     OperationResult result;
-    if (record.version != 9) {
-        result.status = OperationResult::AlreadyConverted;
+    if (!convertible(record, result))
         return result;
-    }
     EditLock lock;
     if (!lockForEdit(lock, record.filePath, result))
         return result;
@@ -174,10 +201,8 @@ OperationResult ReplayParser::convert(const ReplayInfo &record)
     if (!readFresh(record.filePath, bytes, fresh, result))
         return result;
     const ReplayInfo &r = *fresh;
-    if (r.version != 9) {
-        result.status = OperationResult::AlreadyConverted;
+    if (!convertible(r, result))
         return result;
-    }
 
     // Every insertion point first: a file with one damaged player chunk is
     // left whole, not half converted. Each player data chunk must hold at
@@ -240,6 +265,23 @@ OperationResult ReplayParser::convert(const ReplayInfo &record)
         setField(converted, moved + 20, qint64(field(bytes, g + 20)) + insertLength);
     }
 
+    if (beforeEdit) {
+        EditRecord plan;
+        plan.sizeBefore = bytes.size();
+        plan.sizeAfter = converted.size();
+        plan.infoSizePos = r.infoSizePos;
+        plan.infoSize = field(bytes, r.infoSizePos);
+        for (int k = 0; k < chunks.size(); ++k) {
+            plan.chunks.append(chunks.at(k));
+            plan.chunkSizes.append(field(bytes, chunks.at(k)));
+            plan.dataSizes.append(field(bytes, chunks.at(k) + 20));
+        }
+        plan.points = points;
+        if (!beforeEdit(plan, &result.error)) {
+            result.status = OperationResult::WriteFailed;
+            return result;
+        }
+    }
     if (!ReplayWriter::replace(record.filePath, converted, &result.error))
         result.status = OperationResult::WriteFailed;
     return result;

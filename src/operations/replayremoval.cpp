@@ -1,9 +1,11 @@
 #include "operations/replayremoval.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "operations/hometrash.h"
+#include "operations/norenamereplace.h"
 
 namespace {
 
@@ -81,4 +83,39 @@ OperationResult deleteReplay(const QString &path)
         return result;
     QFile file(path);
     return removeForGood(file, result);
+}
+
+OperationResult restoreReplay(const QString &trashPath, const QString &path)
+{
+    OperationResult result;
+    result.path = path;
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        result.status = OperationResult::ChangedSince;
+        result.error = QStringLiteral("a file of its name exists");
+        return result;
+    }
+    if (trashPath.isEmpty() || !QFileInfo(trashPath).isFile()) {
+        result.status = OperationResult::NotUndoable;
+        result.error = QStringLiteral("the trash no longer holds it");
+        return result;
+    }
+    // Never over a file that took the name meanwhile.
+    switch (NoReplaceRename::rename(trashPath, path, &result.error)) {
+    case NoReplaceRename::Renamed:
+        break;
+    case NoReplaceRename::TargetExists:
+        result.status = OperationResult::ChangedSince;
+        result.error = QStringLiteral("a file of its name exists");
+        return result;
+    case NoReplaceRename::Failed:
+        result.status = OperationResult::WriteFailed;
+        return result;
+    }
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // The freedesktop trash describes each file in info/<name>.trashinfo.
+    const QFileInfo trashed(trashPath);
+    QFile::remove(trashed.dir().filePath(QStringLiteral("../info/") + trashed.fileName()
+                                         + QStringLiteral(".trashinfo")));
+#endif
+    return result;
 }

@@ -16,6 +16,12 @@ OperationResult removeReplay(const QString &path);
 // WriteFailed with the file left where it is.
 OperationResult deleteReplay(const QString &path);
 
+// Brings a replay that removeReplay() moved to the trash, now at
+// `trashPath`, back to `path`: Done; ChangedSince when a file of that name
+// exists again; NotUndoable when the trash no longer holds it; WriteFailed.
+// Its entry in the trash goes with it.
+OperationResult restoreReplay(const QString &trashPath, const QString &path);
+
 // Whether this platform has a trash to move files to.
 bool platformHasTrash();
 

@@ -22,3 +22,22 @@ QString ReplayInfo::mapInitials() const
     }
     return initials;
 }
+
+QString ReplayInfo::versionText() const
+{
+    if (edition == DefinitiveEdition)
+        return QStringLiteral("DE");
+    switch (version) {
+    case 9:
+        return QStringLiteral("1.2");
+    case 10:
+        return QStringLiteral("1.3");
+    default:
+        return QString();
+    }
+}
+
+QString ReplayInfo::editionText() const
+{
+    return edition == DefinitiveEdition ? QStringLiteral("DE") : QStringLiteral("Soulstorm");
+}

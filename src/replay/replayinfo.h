@@ -14,11 +14,18 @@
 class ReplayInfo
 {
 public:
+    // The game that recorded the replay: Soulstorm (1.2 or 1.3 by the
+    // version), or the Definitive Edition, whose files carry "DoWDE" at
+    // offset 4.
+    enum Edition { Soulstorm, DefinitiveEdition };
+
     explicit ReplayInfo(const QString &filePath = QString());
     ~ReplayInfo();
     Q_DISABLE_COPY(ReplayInfo)
 
-    // Position of the replay-name length field inside the "DATABASE" chunk.
+    // Position of the replay-name length field inside the "DATABASE" chunk:
+    // 5 bytes behind the "YLFN" code that ends its options block, s + 89
+    // where that block cannot be walked.
     int nameLengthPos = 0;
     // Position and value of the "FOLDINFO" size field.
     int infoSizePos = 0;
@@ -35,6 +42,7 @@ public:
     QString mapName;
     // 9 for game version 1.2, 10 for 1.3.
     int version = 0;
+    Edition edition = Soulstorm;
     QList<PlayerInfo *> players;
     QString filePath;
     // Set by the folder scan once the replay is listed.
@@ -47,6 +55,12 @@ public:
     // Upper-cased first letters of the map name's "_"-separated parts after
     // the first: "2p_battle_marshes" gives "BM".
     QString mapInitials() const;
+
+    // The game version for people: "DE" for the Definitive Edition, "1.2"
+    // for version 9, "1.3" for version 10, empty otherwise.
+    QString versionText() const;
+    // "DE" or "Soulstorm".
+    QString editionText() const;
 
     int getNameLengthPos() const { return nameLengthPos; }
     void setNameLengthPos(int value) { nameLengthPos = value; }
@@ -66,6 +80,8 @@ public:
     void setMapName(const QString &value) { mapName = value; }
     int getVersion() const { return version; }
     void setVersion(int value) { version = value; }
+    Edition getEdition() const { return edition; }
+    void setEdition(Edition value) { edition = value; }
     QString getFilePath() const { return filePath; }
     void setFilePath(const QString &value) { filePath = value; }
     QString getFileName() const { return fileName; }

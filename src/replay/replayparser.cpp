@@ -20,6 +20,18 @@ constexpr qint64 dataLimit = qint64(1) << 30;
 // this size.
 constexpr qint64 blockSize = 1024;
 
+// The text at offset 4 of a Definitive Edition replay.
+constexpr char definitiveEditionMark[] = "DoWDE";
+
+// Where the replay-name length stands in the "DATABASE" chunk when its options
+// block cannot be walked: behind the seven pairs that 1.2 and 1.3 write.
+constexpr int knownNameLengthOffset = 89;
+
+// The options block holds a handful of pairs (seven in 1.2 and 1.3, eight in
+// the Definitive Edition); a walk over more than this many is in damaged or
+// foreign data.
+constexpr int maxOptionPairs = 16;
+
 // UTF-16LE code units, cut at the first zero unit.
 QString utf16Text(QByteArrayView bytes)
 {
@@ -69,6 +81,10 @@ public:
     }
 
     bool tag(const char *expected) { return fits(8) && take(8) == QByteArrayView(expected, 8); }
+
+    // The next `count` bytes, fewer at the end of the data; valid until the
+    // next read.
+    QByteArrayView bytes(qint64 count) { return take(count); }
 
     QString text(qint32 length)
     {
@@ -126,6 +142,42 @@ qint64 chunkEnd(qint64 sizePos, qint32 size)
     return size >= 0 ? sizePos + 8 + size : -1;
 }
 
+bool isOptionCode(QByteArrayView code)
+{
+    if (code.size() != 4)
+        return false;
+    for (const char c : code) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+// The position of the replay-name length in the "DATABASE" chunk whose size
+// field stands at `s`. The chunk's options block runs from s + 24: an int32,
+// then pairs of a four-letter code and an int32, then the code "YLFN" and one
+// byte; the name length follows. The walk goes from pair to pair up to
+// "YLFN". When it would leave the chunk, meets a code that is not four
+// letters, or passes maxOptionPairs pairs, the name length is taken at its
+// known place, s + 89.
+qint64 nameLengthPosition(HeadReader &in, qint64 s, qint32 baseSize)
+{
+    const qint64 fallback = s + knownNameLengthOffset;
+    const qint64 end = chunkEnd(s, baseSize);
+    qint64 at = s + 28;
+    for (int pairs = 0; pairs <= maxOptionPairs; ++pairs, at += 8) {
+        if (at + 4 > end)
+            return fallback;
+        in.seek(at);
+        const QByteArrayView code = in.bytes(4);
+        if (code == QByteArrayView("YLFN", 4))
+            return at + 9 <= end ? at + 5 : fallback;
+        if (!isOptionCode(code))
+            return fallback;
+    }
+    return fallback;
+}
+
 } // namespace
 
 ReplayParser::ReplayParser() = default;
@@ -156,7 +208,9 @@ int ReplayParser::parse(QDataStream &stream, const QString &path)
     r.version = in.int32();
     if (r.version != 9 && r.version != 10)
         return BadVersion;
-    in.skip(89);
+    if (in.bytes(5) == QByteArrayView(definitiveEditionMark, 5))
+        r.edition = ReplayInfo::DefinitiveEdition;
+    in.seek(93);
 
     if (!in.tag("DATADATA"))
         return NoDataData;
@@ -192,7 +246,7 @@ int ReplayParser::parse(QDataStream &stream, const QString &path)
     r.baseSize = in.int32();
     in.skip(16); // name length, then six 16-bit fields
     const qint32 bound = in.int32();
-    r.nameLengthPos = r.baseSizePos + 89;
+    r.nameLengthPos = int(nameLengthPosition(in, r.baseSizePos, r.baseSize));
     in.seek(r.nameLengthPos);
     const qint32 nameLength = in.int32();
     if (nameLength >= 1 && nameLength <= 48 && in.fits(nameLength, 2))

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "operations/editrecord.h"
 #include "operations/operationresult.h"
 
 class ExtendedBinReader;
@@ -63,12 +64,14 @@ public:
     // the fresh positions are the ones used), builds the new content in
     // memory and replaces the file only when every byte is written. A file
     // that no longer parses, or whose fields would lead outside the file, is
-    // left unchanged. info() is not changed by an edit.
+    // left unchanged. info() is not changed by an edit. `beforeEdit`, when
+    // given, hears what the edit will write before the file is touched, and
+    // can still stop it (WriteFailed with its reason).
 
     // Gives a two-player replay the in-game name composed from its players
     // and map (AlexandVBob|SM/OR|FC) and corrects the "FOLDINFO" and
     // "DATABASE" sizes. Any other player count leaves the file unopened.
-    OperationResult renameInGame(const ReplayInfo &record);
+    OperationResult renameInGame(const ReplayInfo &record, const BeforeEdit &beforeEdit = {});
 
     // A replay-name field: the length in UTF-16 units as an int32, then the
     // units, little-endian.
@@ -77,9 +80,9 @@ public:
     // Turns a version-9 replay (game 1.2) into a version-10 one (game 1.3):
     // 12 zero bytes before the last 44 bytes of every recorded player data
     // chunk, and the sizes that enclose them corrected. A record of another
-    // version leaves the file unopened; a file that is not of version 9 on
-    // disk is left alone.
-    OperationResult convert(const ReplayInfo &record);
+    // version, or of the Definitive Edition, leaves the file unopened; a file
+    // that is not a Soulstorm replay of version 9 on disk is left alone.
+    OperationResult convert(const ReplayInfo &record, const BeforeEdit &beforeEdit = {});
 
 private:
     // Reads the file at `path` and parses it afresh, without a debug line.

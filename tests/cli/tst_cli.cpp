@@ -126,6 +126,7 @@ private:
 //   alpha.rec  1.2, two players on "2P_Fallen_City"
 //   Beta.rec   1.3, four players
 //   c.REC      1.3, two players, the same in-game name as alpha.rec
+//   dawn.rec   Definitive Edition, two players
 //   dir.rec/   a folder
 //   junk.rec   not a replay
 //   locked.rec 1.2, two players, read-only
@@ -148,6 +149,9 @@ void TestCli::init()
                                         FixturePlayer("", "", 7, 3) });
     QVERIFY(beta.writeTo(path("Beta.rec")));
     QVERIFY(replay(10, QStringLiteral("Fallen city")).writeTo(path("c.REC")));
+    FixtureReplay dawn = FixtureReplay::definitiveEdition();
+    dawn.gameName = QStringLiteral("Dawn game");
+    QVERIFY(dawn.writeTo(path("dawn.rec")));
     QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("dir.rec")));
     QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("sub")));
     QVERIFY(replay(10, QStringLiteral("Sub game")).writeTo(path("sub/delta.rec")));
@@ -173,7 +177,7 @@ void TestCli::init()
 
     initial = state();
     QCOMPARE(initial, QStringList({ "Beta.rec v10 Evening game - 3", "alpha.rec v9 Fallen city",
-                                    "c.REC v10 Fallen city", "dir.rec/", "junk.rec", "locked.rec v9 Fallen city",
+                                    "c.REC v10 Fallen city", "dawn.rec v10 Dawn game", "dir.rec/", "junk.rec", "locked.rec v9 Fallen city",
                                     "notes.txt", "sub/",
                                     "sub/delta.rec v10 Sub game", "tiny.rec v9 Tiny" }));
 }
@@ -198,6 +202,12 @@ Run TestCli::run(const QStringList &arguments, const QString &locale)
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
+#ifdef Q_OS_WIN
+    // Text-mode output, as Windows programs write it: lines end in "\r\n".
+    // JSON holds no line break of its own inside a string.
+    result.out.replace("\r\n", "\n");
+    result.err.replace("\r\n", "\n");
+#endif
     return result;
 }
 
@@ -325,12 +335,14 @@ void TestCli::list_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("files");
 
-    const QStringList all{ "alpha.rec", "Beta.rec", "c.REC", "tiny.rec" };
+    const QStringList all{ "alpha.rec", "Beta.rec", "c.REC", "dawn.rec", "tiny.rec" };
     QTest::newRow("all") << QStringList() << all;
-    QTest::newRow("hide 1.2") << QStringList{ "--hide-1.2" } << QStringList{ "Beta.rec", "c.REC" };
-    QTest::newRow("hide 1.3") << QStringList{ "--hide-1.3" } << QStringList{ "alpha.rec", "tiny.rec" };
-    QTest::newRow("hide both") << QStringList{ "--hide-1.3", "--hide-1.2" } << QStringList();
-    QTest::newRow("options behind the folder") << QStringList{ "--hide-1.2", "FOLDER", "--json" }
+    QTest::newRow("hide 1.2") << QStringList{ "--hide-1.2" } << QStringList{ "Beta.rec", "c.REC", "dawn.rec" };
+    QTest::newRow("hide 1.3") << QStringList{ "--hide-1.3" } << QStringList{ "alpha.rec", "dawn.rec", "tiny.rec" };
+    QTest::newRow("hide DE") << QStringList{ "--hide-de" } << QStringList{ "alpha.rec", "Beta.rec", "c.REC", "tiny.rec" };
+    QTest::newRow("hide 1.2 and 1.3") << QStringList{ "--hide-1.3", "--hide-1.2" } << QStringList{ "dawn.rec" };
+    QTest::newRow("hide all three") << QStringList{ "--hide-de", "--hide-1.3", "--hide-1.2" } << QStringList();
+    QTest::newRow("options behind the folder") << QStringList{ "--hide-1.2", "FOLDER", "--json", "--hide-de" }
                                                << QStringList{ "Beta.rec", "c.REC" };
     // The window's search: every word, letter case ignored, races by name.
     QTest::newRow("find a player") << QStringList{ "--find", "ALEXANDER" } << QStringList{ "alpha.rec", "c.REC" };
@@ -388,13 +400,14 @@ void TestCli::listedRecords()
     const Run result = run({ "list", "--json", "." });
     QCOMPARE(result.exitCode, 0);
     const QJsonArray replays = result.json().value("replays").toArray();
-    QCOMPARE(replays.size(), 4);
+    QCOMPARE(replays.size(), 5);
 
     const QJsonObject alpha{
         { "file", "alpha.rec" },
         { "path", path("alpha.rec") },
         { "version", 9 },
         { "versionText", "1.2" },
+        { "edition", "Soulstorm" },
         { "gameName", "Fallen city" },
         { "mapName", "2P_Fallen_City" },
         { "playerCount", 2 },
@@ -413,6 +426,7 @@ void TestCli::listedRecords()
 
     const QJsonObject beta = replays.at(1).toObject();
     QCOMPARE(beta.value("versionText").toString(), QStringLiteral("1.3"));
+    QCOMPARE(beta.value("edition").toString(), QStringLiteral("Soulstorm"));
     QCOMPARE(beta.value("playerCount").toInt(), 4);
     const QJsonArray players = beta.value("players").toArray();
     QCOMPARE(players.size(), 4);
@@ -423,6 +437,13 @@ void TestCli::listedRecords()
         QCOMPARE(players.at(i).toObject().value("raceCode").toString(), codes.at(i));
         QCOMPARE(players.at(i).toObject().value("team").toInt(), i + 1);
     }
+
+    const QJsonObject dawn = replays.at(3).toObject();
+    QCOMPARE(dawn.value("file").toString(), QStringLiteral("dawn.rec"));
+    QCOMPARE(dawn.value("version").toInt(), 10);
+    QCOMPARE(dawn.value("versionText").toString(), QStringLiteral("DE"));
+    QCOMPARE(dawn.value("edition").toString(), QStringLiteral("DE"));
+    QCOMPARE(dawn.value("gameName").toString(), QStringLiteral("Dawn game"));
 }
 
 void TestCli::listTable()
@@ -442,9 +463,11 @@ void TestCli::listTable()
     QCOMPARE(cells.value(2), QStringList({ "Beta.rec", date("Beta.rec"), "1.3", "Evening game - 3", "2p_fallen_city",
                                            "Ann (EL), Computer 1 (TE), Watcher (IG), (BD)" }));
     QCOMPARE(cells.value(3).value(0), QStringLiteral("c.REC"));
-    QCOMPARE(cells.value(4), QStringList({ "tiny.rec", date("tiny.rec"), "1.2", "Tiny", "2p_fallen_city",
+    QCOMPARE(cells.value(4), QStringList({ "dawn.rec", date("dawn.rec"), "DE", "Dawn game", "2p_fallen_city",
+                                           "Alexander (SM), Bob (OR)" }));
+    QCOMPARE(cells.value(5), QStringList({ "tiny.rec", date("tiny.rec"), "1.2", "Tiny", "2p_fallen_city",
                                            "A (BD), A (BD)" }));
-    QCOMPARE(result.outLines().mid(5), QStringList({ "", "Not listed:", "  dir.rec: a directory",
+    QCOMPARE(result.outLines().mid(6), QStringList({ "", "Not listed:", "  dir.rec: a directory",
                                                      "  junk.rec: not a replay of game version 1.2 or 1.3 (code 1)",
                                                      "  locked.rec: read-only" }));
 }
@@ -529,6 +552,10 @@ void TestCli::operations_data()
             << QStringList{ "rename-ingame", "alpha.rec", "alpha.rec" } << 0
             << QStringList{ renamed, "alpha.rec: skipped: in-game name is already \"" + alphaName + "\"" } << none
             << QStringList{ "alpha.rec v9 " + alphaName } << none;
+    QTest::newRow("rename-ingame, Definitive Edition")
+            << QStringList{ "rename-ingame", "dawn.rec" } << 0
+            << QStringList{ "dawn.rec: in-game name \"Dawn game\" -> \"" + alphaName + "\"" } << none
+            << QStringList{ "dawn.rec v10 " + alphaName } << none;
     QTest::newRow("rename-ingame past a file that is no replay")
             << QStringList{ "rename-ingame", "junk.rec", "alpha.rec" } << 1 << QStringList{ renamed }
             << QStringList{ notAReplay } << QStringList{ "alpha.rec v9 " + alphaName } << none;
@@ -547,6 +574,10 @@ void TestCli::operations_data()
             << QStringList{ "rename-files", "sub/delta.rec" } << 0
             << QStringList{ "sub/delta.rec: renamed to 2P_Sub_game.rec" } << none
             << QStringList{ "-sub/delta.rec", "+sub/2P_Sub_game.rec v10 Sub game" } << none;
+    QTest::newRow("rename-files, Definitive Edition")
+            << QStringList{ "rename-files", "dawn.rec" } << 0
+            << QStringList{ "dawn.rec: renamed to 2P_Dawn_game.rec" } << none
+            << QStringList{ "-dawn.rec", "+2P_Dawn_game.rec v10 Dawn game" } << none;
     QTest::newRow("rename-files, four players")
             << QStringList{ "rename-files", "Beta.rec" } << 0
             << QStringList{ "Beta.rec: renamed to 4P_Evening_game___3.rec" } << none
@@ -555,6 +586,10 @@ void TestCli::operations_data()
     QTest::newRow("convert")
             << QStringList{ "convert", "alpha.rec", "Beta.rec" } << 0
             << QStringList{ "alpha.rec: converted to 1.3", "Beta.rec: skipped: already 1.3" } << none
+            << QStringList{ "alpha.rec v10 Fallen city" } << none;
+    QTest::newRow("convert, Definitive Edition")
+            << QStringList{ "convert", "dawn.rec", "alpha.rec" } << 0
+            << QStringList{ "dawn.rec: skipped: not a 1.2 replay", "alpha.rec: converted to 1.3" } << none
             << QStringList{ "alpha.rec v10 Fallen city" } << none;
     QTest::newRow("convert, player data too short")
             << QStringList{ "convert", "tiny.rec", "alpha.rec" } << 1
@@ -603,7 +638,19 @@ void TestCli::operations()
     QFETCH(QStringList, trashed);
 
     const Run result = run(arguments);
-    QCOMPARE(result.outLines(), out);
+    // One line per file, then the summary, whose counts are those lines'.
+    QStringList outLines = result.outLines();
+    QVERIFY(!outLines.isEmpty());
+    const QString summary = outLines.takeLast();
+    QCOMPARE(outLines, out);
+    const int skipped = int(out.filter(QStringLiteral(": skipped: ")).size());
+    static const QRegularExpression counts(
+        QStringLiteral("^(In-game names changed|Renamed|Converted|Moved to the trash|Deleted): (\\d+), skipped: (\\d+), failed: (\\d+)$"));
+    const QRegularExpressionMatch m = counts.match(summary);
+    QVERIFY2(m.hasMatch(), qPrintable(summary));
+    QCOMPARE(m.captured(2).toInt(), int(out.size()) - skipped);
+    QCOMPARE(m.captured(3).toInt(), skipped);
+    QCOMPARE(m.captured(4).toInt(), int(err.size()));
     const QStringList errLines = result.errLines();
     QCOMPARE(errLines.size(), err.size());
     for (int i = 0; i < err.size(); ++i)
@@ -617,7 +664,7 @@ void TestCli::operations()
 // between is named on stderr, the others are renamed.
 void TestCli::fileVanishedAfterListing()
 {
-    const Run listing = run({ "list", "--json", "--hide-1.2", folder->path() });
+    const Run listing = run({ "list", "--json", "--hide-1.2", "--hide-de", folder->path() });
     QStringList paths;
     for (const QJsonValue &replay : listing.json().value("replays").toArray())
         paths.append(replay.toObject().value("path").toString());
@@ -627,7 +674,8 @@ void TestCli::fileVanishedAfterListing()
     const Run result = run(QStringList{ "rename-files" } + paths);
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.errLines(), QStringList{ "velkaro-cli: " + path("Beta.rec") + ": no such file" });
-    QCOMPARE(result.outLines(), QStringList{ path("c.REC") + ": renamed to 2P_Fallen_city.rec" });
+    QCOMPARE(result.outLines(), (QStringList{ path("c.REC") + ": renamed to 2P_Fallen_city.rec",
+                                              "Renamed: 1, skipped: 0, failed: 1" }));
     QCOMPARE(state(), changed({ "-Beta.rec", "-c.REC", "+2P_Fallen_city.rec v10 Fallen city" }));
 }
 
@@ -655,7 +703,9 @@ void TestCli::realReplays()
         const QJsonObject replay = replays.at(i).toObject();
         QCOMPARE(replay.value("file").toString(), expected.file);
         QCOMPARE(replay.value("version").toInt(), 10);
-        QCOMPARE(replay.value("gameName").toString(), QString());
+        QCOMPARE(replay.value("versionText").toString(), QStringLiteral("DE"));
+        QCOMPARE(replay.value("edition").toString(), QStringLiteral("DE"));
+        QCOMPARE(replay.value("gameName").toString(), expected.gameName);
         QCOMPARE(replay.value("mapName").toString(), expected.mapName);
         QCOMPARE(replay.value("playerCount").toInt(), 2);
         const QJsonArray players = replay.value("players").toArray();

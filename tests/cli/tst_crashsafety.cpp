@@ -102,6 +102,8 @@ void TestCrashSafety::initTestCase()
 #endif
     QVERIFY(QFileInfo(cli).isExecutable());
     QVERIFY(dir.isValid());
+    // The undo journal goes to a data folder of the test's own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
     original = largeReplay();
     // What each edit makes of the replay when nothing stops it, and how long
     // the whole run takes (best of three).

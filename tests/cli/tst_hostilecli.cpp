@@ -47,6 +47,19 @@ struct Run
     QByteArray err;
 };
 
+// What the files' lines say, without the summary the operations end with
+// ("Converted: 1, skipped: 0, failed: 0"), whose counts other tests check.
+QByteArray fileLines(QByteArray out)
+{
+    static const QRegularExpression summary(QStringLiteral(
+        "(^|\\n)(In-game names changed|Renamed|Converted|Moved to the trash|Deleted|Undone): \\d+, skipped: \\d+, "
+        "failed: \\d+\\n$"));
+    const QRegularExpressionMatch m = summary.match(QString::fromUtf8(out));
+    if (m.hasMatch())
+        out.truncate(out.size() - m.captured(0).toUtf8().size() + m.captured(1).size());
+    return out;
+}
+
 // The user the tests run as when permissions must bite: "nobody" when this
 // process is root, this process's own user otherwise. -1 where there is none.
 struct OtherUser
@@ -202,7 +215,7 @@ Run TestHostileCli::run(const QStringList &arguments, const OtherUser *as, int s
         return result;
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
+    result.out = fileLines(process.readAllStandardOutput());
     result.err = process.readAllStandardError();
     return result;
 }
@@ -317,7 +330,7 @@ void TestHostileCli::racePairs(const QStringList &a, const QStringList &b,
                 QProcess &p = *processes.at(2 * k + i);
                 QVERIFY(p.waitForFinished(30000));
                 runs[i].exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-                runs[i].out = p.readAllStandardOutput();
+                runs[i].out = fileLines(p.readAllStandardOutput());
                 runs[i].err = p.readAllStandardError();
             }
             const QString failure = check(QDir(path(QStringLiteral("pair%1").arg(k))), runs[0], runs[1]);

@@ -50,6 +50,7 @@ private slots:
     void leftWhole_data();
     void leftWhole();
     void otherVersionIsNotOpened();
+    void definitiveEditionOnDisk();
 };
 
 void TestConversion::convert_data()
@@ -144,6 +145,12 @@ void TestConversion::leftWhole_data()
     v10.version = 10;
     QTest::newRow("version 10") << v10.build() << int(OperationResult::AlreadyConverted);
 
+    // Not a game that 1.3 plays, whatever the version field says.
+    FixtureReplay definitive = FixtureReplay::definitiveEdition();
+    QTest::newRow("Definitive Edition") << definitive.build() << int(OperationResult::NotVersion12);
+    definitive.version = 9;
+    QTest::newRow("Definitive Edition of version 9") << definitive.build() << int(OperationResult::NotVersion12);
+
     // The first player is fine; the file must not end up half converted.
     FixtureReplay small = versionNine();
     small.players[1] = FixturePlayer(QStringLiteral("A"), QStringLiteral("ork_race"), 2, 1);
@@ -205,8 +212,29 @@ void TestConversion::otherVersionIsNotOpened()
     record.version = 10;
     QCOMPARE(parser.convert(record).status, OperationResult::AlreadyConverted);
     record.version = 9;
+    record.edition = ReplayInfo::DefinitiveEdition;
+    QCOMPARE(parser.convert(record).status, OperationResult::NotVersion12);
+    record.edition = ReplayInfo::Soulstorm;
     QCOMPARE(parser.convert(record).status, OperationResult::ReadFailed);
     QVERIFY(!QFile::exists(record.filePath));
+}
+
+// The file decides as well as the record: one that has become a Definitive
+// Edition replay since the scan is left as it is now.
+void TestConversion::definitiveEditionOnDisk()
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("v9.rec"));
+    QVERIFY(versionNine().writeTo(file));
+    const auto record = scannedRecord(file);
+    QVERIFY(record);
+    FixtureReplay definitive = FixtureReplay::definitiveEdition();
+    definitive.version = 9;
+    QVERIFY(definitive.writeTo(file));
+    const QByteArray before = fileBytes(file);
+
+    QCOMPARE(parser.convert(*record).status, OperationResult::NotVersion12);
+    QCOMPARE(fileBytes(file), before);
 }
 
 QTEST_GUILESS_MAIN(TestConversion)

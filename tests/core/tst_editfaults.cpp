@@ -251,11 +251,14 @@ void TestEditFaults::keepsPermissions()
     const QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
         | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(file, permissions));
+    // As the system keeps them: Windows knows only whether a file is
+    // read-only, and reports the rest as granted.
+    const QFileDevice::Permissions kept = QFile::permissions(file);
     const auto record = scannedRecord(file);
     QVERIFY(record);
 
     QCOMPARE(runEdit(parser, Edit(edit), *record).status, OperationResult::Done);
-    QCOMPARE(QFile::permissions(file), permissions);
+    QCOMPARE(QFile::permissions(file), kept);
 }
 
 QTEST_GUILESS_MAIN(TestEditFaults)

@@ -114,30 +114,35 @@ void TestInGameName::composedName()
 
 void TestInGameName::sizeFieldsAndTail_data()
 {
+    QTest::addColumn<bool>("definitive"); // the Definitive Edition: the name length at s + 97
     QTest::addColumn<QString>("oldName");
     QTest::addColumn<QString>("firstPlayer");
     QTest::addColumn<QString>("newName");
 
     const QString twenty = QStringLiteral("Twenty units of name");
-    QTest::newRow("20 to 18 units") << twenty << "Alexa" << "AlexaVBob|SM/OR|FC";
-    QTest::newRow("18 to 20 units") << QStringLiteral("Eighteen units now") << "Alexander"
+    QTest::newRow("20 to 18 units") << false << twenty << "Alexa" << "AlexaVBob|SM/OR|FC";
+    QTest::newRow("18 to 20 units") << false << QStringLiteral("Eighteen units now") << "Alexander"
                                     << "AlexandVBob|SM/OR|FC";
-    QTest::newRow("same length") << twenty << "Alexander" << "AlexandVBob|SM/OR|FC";
-    QTest::newRow("from an empty name") << "" << "Alexander" << "AlexandVBob|SM/OR|FC";
+    QTest::newRow("same length") << false << twenty << "Alexander" << "AlexandVBob|SM/OR|FC";
+    QTest::newRow("from an empty name") << false << "" << "Alexander" << "AlexandVBob|SM/OR|FC";
     // The stored length counts, not the text the parser keeps.
-    QTest::newRow("old name with a zero unit") << QStringLiteral("Ab").append(QChar(0)).append(QStringLiteral("cdefghijklmnopq"))
+    QTest::newRow("old name with a zero unit") << false << QStringLiteral("Ab").append(QChar(0)).append(QStringLiteral("cdefghijklmnopq"))
                                                << "Alexa" << "AlexaVBob|SM/OR|FC";
-    QTest::newRow("old name of 49 units, not read") << QString(49, QLatin1Char('n')) << "Alexa"
+    QTest::newRow("old name of 49 units, not read") << false << QString(49, QLatin1Char('n')) << "Alexa"
                                                     << "AlexaVBob|SM/OR|FC";
+    QTest::newRow("Definitive Edition, 20 to 18 units") << true << twenty << "Alexa" << "AlexaVBob|SM/OR|FC";
+    QTest::newRow("Definitive Edition, 11 to 20 units") << true << QStringLiteral("Fallen city") << "Alexander"
+                                                        << "AlexandVBob|SM/OR|FC";
 }
 
 void TestInGameName::sizeFieldsAndTail()
 {
+    QFETCH(bool, definitive);
     QFETCH(QString, oldName);
     QFETCH(QString, firstPlayer);
     QFETCH(QString, newName);
 
-    FixtureReplay r;
+    FixtureReplay r = definitive ? FixtureReplay::definitiveEdition() : FixtureReplay();
     r.gameName = oldName;
     r.players[0].name = firstPlayer;
     r.players[1].extraLength = 300;
@@ -163,6 +168,7 @@ void TestInGameName::sizeFieldsAndTail()
     QCOMPARE(readLE32(after, l.baseSizePos), readLE32(before, l.baseSizePos) + delta);
     QCOMPARE(readLE32(after, l.nameLengthPos), newName.size());
     QCOMPARE(readUtf16LE(after, l.namePos, newName.size()), newName);
+    QCOMPARE(l.nameLengthPos, l.baseSizePos + (definitive ? 97 : 89));
 
     // Before the name only the two size fields differ; behind it the old
     // tail follows unchanged, up to the end of the file.

@@ -1,14 +1,45 @@
 // Replays recorded by the game (expected values in fixture/realreplays.h).
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "fixture/messagelog.h"
 #include "fixture/readlog.h"
 #include "fixture/realreplays.h"
+#include "fixture/replayfiles.h"
 #include "fixture/testpaths.h"
+#include "operations/replayfilename.h"
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
+
+namespace {
+
+// A writable copy of a real replay in `dir`.
+QString copyOf(const QTemporaryDir &dir, const QString &file)
+{
+    const QString copy = dir.filePath(file);
+    if (!QFile::copy(QDir(realReplayDir()).filePath(file), copy)
+        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner))
+        return QString();
+    return copy;
+}
+
+qsizetype firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+        ++i;
+    return i;
+}
+
+void putLE32(QByteArray &bytes, int pos, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[pos + i] = char(value >> (8 * i));
+}
+
+} // namespace
 
 class TestRealReplays : public QObject
 {
@@ -18,6 +49,12 @@ private slots:
     void initTestCase();
     void parse_data();
     void parse();
+    void renameInGame_data();
+    void renameInGame();
+    void renameFile_data();
+    void renameFile();
+    void conversionRefused_data();
+    void conversionRefused();
     void readsOnlyTheHead_data();
     void readsOnlyTheHead();
     void otherGamesAreRejected_data();
@@ -37,7 +74,6 @@ void TestRealReplays::parse_data()
         QTest::newRow(qPrintable(replay.file)) << replay;
 }
 
-// The in-game name reads empty: see realReplays().
 void TestRealReplays::parse()
 {
     QFETCH(RealReplay, expected);
@@ -51,17 +87,20 @@ void TestRealReplays::parse()
     QCOMPARE(parser.parse(stream, path), 0);
     std::unique_ptr<ReplayInfo> info(parser.info());
 
-    QCOMPARE(log.lines(), QStringList{ QStringLiteral("Could not read replay name") });
+    QCOMPARE(log.lines(), QStringList());
     QCOMPARE(info->filePath, path);
     QCOMPARE(info->version, 10);
-    QCOMPARE(info->gameName, QString());
+    QCOMPARE(info->edition, ReplayInfo::DefinitiveEdition);
+    QCOMPARE(info->versionText(), QStringLiteral("DE"));
+    QCOMPARE(info->editionText(), QStringLiteral("DE"));
+    QCOMPARE(info->gameName, expected.gameName);
     QCOMPARE(info->mapName, expected.mapName);
     QCOMPARE(info->playerCount, 2);
     QCOMPARE(info->infoSizePos, 153);
     QCOMPARE(info->infoSize, expected.infoSize);
     QCOMPARE(info->baseSizePos, expected.baseSizePos);
     QCOMPARE(info->baseSize, expected.baseSize);
-    QCOMPARE(info->nameLengthPos, expected.baseSizePos + 89);
+    QCOMPARE(info->nameLengthPos, expected.nameLengthPos);
     QCOMPARE(info->playerChunkPositions, expected.chunkPositions);
     const QList<RealReplayPlayer> &players = expected.players;
     QCOMPARE(info->players.size(), players.size());
@@ -71,6 +110,111 @@ void TestRealReplays::parse()
         QCOMPARE(info->players[i]->team, players[i].team);
         QCOMPARE(info->players[i]->race, players[i].race);
     }
+}
+
+void TestRealReplays::renameInGame_data()
+{
+    parse_data();
+}
+
+// On a copy: the new name in place of the old one, the "FOLDINFO" and
+// "DATABASE" sizes changed by the difference, every other byte the
+// original's, those behind the name shifted.
+void TestRealReplays::renameInGame()
+{
+    QFETCH(RealReplay, expected);
+    QTemporaryDir dir;
+    const QString copy = copyOf(dir, expected.file);
+    QVERIFY(!copy.isEmpty());
+    const QByteArray original = fileBytes(copy);
+
+    const QString &name = expected.composedName;
+    const int oldUnits = int(expected.gameName.size());
+    const int delta = 2 * (int(name.size()) - oldUnits);
+    QByteArray field(4, '\0');
+    putLE32(field, 0, quint32(name.size()));
+    for (const QChar unit : name) {
+        field += char(unit.unicode() & 0xff);
+        field += char(unit.unicode() >> 8);
+    }
+    QByteArray wanted = original.left(expected.nameLengthPos) + field
+        + original.mid(expected.nameLengthPos + 4 + 2 * oldUnits);
+    putLE32(wanted, 153, quint32(expected.infoSize + delta));
+    putLE32(wanted, expected.baseSizePos, quint32(expected.baseSize + delta));
+
+    ReplayParser parser;
+    const auto record = scannedRecord(copy, &parser);
+    QVERIFY(record);
+    const OperationResult result = parser.renameInGame(*record);
+    QCOMPARE(result.status, OperationResult::Done);
+    QCOMPARE(result.name, name);
+    const QByteArray after = fileBytes(copy);
+    QCOMPARE(after.size(), original.size() + delta);
+    QVERIFY2(after == wanted, qPrintable(QStringLiteral("first difference at %1").arg(firstDifference(after, wanted))));
+
+    const auto again = scannedRecord(copy, &parser);
+    QVERIFY(again);
+    QCOMPARE(again->gameName, name);
+    QCOMPARE(again->edition, ReplayInfo::DefinitiveEdition);
+    QCOMPARE(again->mapName, expected.mapName);
+    QCOMPARE(again->nameLengthPos, expected.nameLengthPos);
+    QCOMPARE(again->baseSize, expected.baseSize + delta);
+    QCOMPARE(again->infoSize, expected.infoSize + delta);
+    QVector<int> shifted;
+    for (int g : expected.chunkPositions)
+        shifted.append(g + delta);
+    QCOMPARE(again->playerChunkPositions, shifted);
+    QCOMPARE(again->players.size(), expected.players.size());
+    for (int i = 0; i < expected.players.size(); ++i) {
+        QCOMPARE(again->players[i]->name, expected.players[i].name);
+        QCOMPARE(again->players[i]->race, expected.players[i].race);
+        QCOMPARE(again->players[i]->team, expected.players[i].team);
+        QCOMPARE(again->players[i]->slotType, expected.players[i].slotType);
+    }
+}
+
+void TestRealReplays::renameFile_data()
+{
+    parse_data();
+}
+
+void TestRealReplays::renameFile()
+{
+    QFETCH(RealReplay, expected);
+    QTemporaryDir dir;
+    const QString copy = copyOf(dir, expected.file);
+    QVERIFY(!copy.isEmpty());
+    const QByteArray original = fileBytes(copy);
+    const auto record = scannedRecord(copy);
+    QVERIFY(record);
+
+    const QString target = newReplayFilePath(dir.path(), record->fileName, record->gameName, record->playerCount);
+    QCOMPARE(target, dir.filePath(expected.renamedFile));
+    QCOMPARE(renameReplayFile(copy, target).status, OperationResult::Done);
+    QCOMPARE(folderListing(dir.path()), QStringList{ expected.renamedFile });
+    QCOMPARE(fileBytes(target), original);
+}
+
+void TestRealReplays::conversionRefused_data()
+{
+    parse_data();
+}
+
+void TestRealReplays::conversionRefused()
+{
+    QFETCH(RealReplay, expected);
+    QTemporaryDir dir;
+    const QString copy = copyOf(dir, expected.file);
+    QVERIFY(!copy.isEmpty());
+    const QByteArray original = fileBytes(copy);
+    ReplayParser parser;
+    const auto record = scannedRecord(copy, &parser);
+    QVERIFY(record);
+
+    const OperationResult result = parser.convert(*record);
+    QCOMPARE(result.status, OperationResult::NotVersion12);
+    QCOMPARE(result.text(), QStringLiteral("not a 1.2 replay"));
+    QVERIFY(fileBytes(copy) == original);
 }
 
 void TestRealReplays::readsOnlyTheHead_data()

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "fixture/parsebytes.h"
 #include "fixture/replaybuilder.h"
 #include "list/replayfolder.h"
 #include "replay/replayinfo.h"
@@ -107,8 +108,7 @@ void TestReplayFolder::read()
     if (info) {
         QCOMPARE(info->fileName, name);
         QCOMPARE(info->filePath, path);
-        QCOMPARE(ReplayFolder::versionText(info->version),
-                 kind == QLatin1String("v9") ? QStringLiteral("1.2") : QStringLiteral("1.3"));
+        QCOMPARE(info->versionText(), kind == QLatin1String("v9") ? QStringLiteral("1.2") : QStringLiteral("1.3"));
     } else {
         QVERIFY(!entry.reason.isEmpty());
     }
@@ -124,15 +124,21 @@ void TestReplayFolder::read()
 void TestReplayFolder::versionFilter_data()
 {
     QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("definitive");
     QTest::addColumn<bool>("show12");
     QTest::addColumn<bool>("show13");
+    QTest::addColumn<bool>("showDE");
     QTest::addColumn<bool>("shown");
 
-    QTest::newRow("1.2 shown") << 9 << true << false << true;
-    QTest::newRow("1.2 hidden") << 9 << false << true << false;
-    QTest::newRow("1.3 shown") << 10 << false << true << true;
-    QTest::newRow("1.3 hidden") << 10 << true << false << false;
-    QTest::newRow("both hidden") << 10 << false << false << false;
+    QTest::newRow("1.2 shown") << 9 << false << true << false << false << true;
+    QTest::newRow("1.2 hidden") << 9 << false << false << true << true << false;
+    QTest::newRow("1.3 shown") << 10 << false << false << true << false << true;
+    QTest::newRow("1.3 hidden") << 10 << false << true << false << true << false;
+    QTest::newRow("all hidden") << 10 << false << false << false << false << false;
+    // A Definitive Edition replay has its own box, whatever its version.
+    QTest::newRow("DE shown") << 10 << true << false << false << true << true;
+    QTest::newRow("DE hidden") << 10 << true << true << true << false << false;
+    QTest::newRow("DE of version 9 hidden") << 9 << true << true << true << false << false;
 }
 
 // A replay of a version the filter leaves out is still read, then dropped
@@ -140,18 +146,21 @@ void TestReplayFolder::versionFilter_data()
 void TestReplayFolder::versionFilter()
 {
     QFETCH(int, version);
+    QFETCH(bool, definitive);
     QFETCH(bool, show12);
     QFETCH(bool, show13);
+    QFETCH(bool, showDE);
     QFETCH(bool, shown);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    FixtureReplay replay;
+    FixtureReplay replay = definitive ? FixtureReplay::definitiveEdition() : FixtureReplay();
     replay.version = version;
     QVERIFY(replay.writeTo(dir.filePath(QStringLiteral("x.rec"))));
 
-    const ReplayFolder::VersionFilter filter{ show12, show13 };
-    QCOMPARE(filter.shows(version), shown);
+    const ReplayFolder::VersionFilter filter{ show12, show13, showDE };
+    ParseResult parsed = parseBytes(replay.build());
+    QCOMPARE(filter.shows(*parsed.info), shown);
     ReplayParser parser;
     const ReplayFolder::Entry entry = ReplayFolder::read(parser, dir.path(), QStringLiteral("x.rec"), filter);
     const std::unique_ptr<ReplayInfo> info(entry.info);

@@ -24,7 +24,17 @@ int tagPos(const FixtureLayout &l, const QByteArray &tag)
     return l.players.at(0).tagPos;
 }
 
+QList<FixtureOption> pairs(int count)
+{
+    QList<FixtureOption> options;
+    for (int i = 0; i < count; ++i)
+        options.append({ QByteArray("OP") + char('A' + i / 26) + char('A' + i % 26), i });
+    return options;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<FixtureOption>)
 
 class TestReplayParser : public QObject
 {
@@ -41,6 +51,10 @@ private slots:
     void foldInfoMustStandAt141();
     void replayName_data();
     void replayName();
+    void nameLengthWalk_data();
+    void nameLengthWalk();
+    void edition_data();
+    void edition();
     void playerFields_data();
     void playerFields();
     void mapName_data();
@@ -230,6 +244,125 @@ void TestReplayParser::replayName()
     QCOMPARE(p.info->gameName, gameName);
     QCOMPARE(p.info->players.size(), 2);
     QCOMPARE(log.lines(), reported ? QStringList{ QStringLiteral("Could not read replay name") } : QStringList());
+}
+
+void TestReplayParser::nameLengthWalk_data()
+{
+    QTest::addColumn<bool>("block");                 // false: 65 filler bytes
+    QTest::addColumn<QList<FixtureOption>>("options");
+    QTest::addColumn<bool>("optionsEnd");            // "YLFN" and its byte written
+    QTest::addColumn<int>("baseSize");               // stored "DATABASE" size, -1: the true one
+    QTest::addColumn<int>("cutAt");                  // file cut at s + cutAt, 0: whole
+    QTest::addColumn<int>("offset");                 // name length expected at s + offset
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("gameName");
+
+    const QList<FixtureOption> seven = FixtureReplay::sevenOptions();
+    const QList<FixtureOption> eight = FixtureReplay::definitiveEditionOptions();
+    const QString name = QStringLiteral("Fallen city");
+
+    QTest::newRow("filler, no block") << false << seven << true << -1 << 0 << 89 << 0 << name;
+    QTest::newRow("7 pairs, as in 1.2 and 1.3") << true << seven << true << -1 << 0 << 89 << 0 << name;
+    QTest::newRow("8 pairs, as in the Definitive Edition") << true << eight << true << -1 << 0 << 97 << 0 << name;
+    QTest::newRow("no pairs") << true << pairs(0) << true << -1 << 0 << 33 << 0 << name;
+    QTest::newRow("16 pairs, the most walked") << true << pairs(16) << true << -1 << 0 << 161 << 0 << name;
+    // At s + 89 stand the bytes of a pair: a length past 48.
+    QTest::newRow("17 pairs, past the limit") << true << pairs(17) << true << -1 << 0 << 89 << 0 << QString();
+    QTest::newRow("8 pairs without YLFN") << true << eight << false << -1 << 0 << 89 << 0 << QString();
+
+    QList<FixtureOption> digit = eight;
+    digit[2].code = "MT1L";
+    QTest::newRow("a code with a digit") << true << digit << true << -1 << 0 << 89 << 0 << QString();
+    QList<FixtureOption> zero = eight;
+    zero[7].code = "TRS";
+    QTest::newRow("a code with a zero byte") << true << zero << true << -1 << 0 << 89 << 0 << QString();
+    QList<FixtureOption> lower = eight;
+    lower[0].code = "fdia";
+    QTest::newRow("lower-case letters") << true << lower << true << -1 << 0 << 97 << 0 << name;
+    // Only codes are compared: a value that spells "YLFN" is stepped over.
+    QList<FixtureOption> value = eight;
+    value[1].value = qFromLittleEndian<qint32>("YLFN");
+    QTest::newRow("a value spelling YLFN") << true << value << true << -1 << 0 << 97 << 0 << name;
+
+    // The "DATABASE" data ends at s + 8 + size; the name length after "YLFN"
+    // (at s + 92) must lie inside it. The player chunks then stand elsewhere
+    // (code 7), but the name has been read.
+    QTest::newRow("chunk ends behind the name length") << true << eight << true << 93 << 0 << 97 << 7 << name;
+    QTest::newRow("chunk ends inside the name length") << true << eight << true << 92 << 0 << 89 << 7 << QString();
+    QTest::newRow("chunk ends inside YLFN") << true << eight << true << 87 << 0 << 89 << 7 << QString();
+    QTest::newRow("negative chunk size") << true << eight << true << -5 << 0 << 89 << 7 << QString();
+    QTest::newRow("file ends inside the block") << true << eight << true << -1 << 60 << 89 << 7 << QString();
+}
+
+// The replay-name length is found by walking the options block of the
+// "DATABASE" chunk pair by pair up to "YLFN"; where that fails it is read at
+// s + 89, the place it has in 1.2 and 1.3.
+void TestReplayParser::nameLengthWalk()
+{
+    QFETCH(bool, block);
+    QFETCH(QList<FixtureOption>, options);
+    QFETCH(bool, optionsEnd);
+    QFETCH(int, baseSize);
+    QFETCH(int, cutAt);
+    QFETCH(int, offset);
+    QFETCH(int, code);
+    QFETCH(QString, gameName);
+
+    FixtureReplay r;
+    if (block)
+        r.options = options;
+    r.optionsEnd = optionsEnd;
+    if (baseSize != -1)
+        r.baseSizeField = baseSize;
+    FixtureLayout l;
+    r.build(&l);
+    if (cutAt)
+        r.truncateAt = l.baseSizePos + cutAt;
+    const QByteArray bytes = r.build(&l);
+
+    MessageLog quiet;
+    ParseResult p = parseBytes(bytes);
+    QCOMPARE(p.code, code);
+    QCOMPARE(p.info->baseSizePos, l.baseSizePos);
+    QCOMPARE(p.info->nameLengthPos, l.baseSizePos + offset);
+    QCOMPARE(p.info->gameName, gameName);
+    if (code == 0)
+        QCOMPARE(p.info->players.size(), 2);
+}
+
+void TestReplayParser::edition_data()
+{
+    QTest::addColumn<qint32>("version");
+    QTest::addColumn<QByteArray>("mark"); // written at offset 4
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>("versionText");
+
+    const int de = ReplayInfo::DefinitiveEdition;
+    const int soulstorm = ReplayInfo::Soulstorm;
+    QTest::newRow("1.2") << 9 << QByteArray() << soulstorm << "1.2";
+    QTest::newRow("1.3") << 10 << QByteArray() << soulstorm << "1.3";
+    QTest::newRow("DoWDE") << 10 << QByteArray("DoWDE") << de << "DE";
+    QTest::newRow("DoWDE of version 9") << 9 << QByteArray("DoWDE") << de << "DE";
+    QTest::newRow("DoWD and a blank") << 10 << QByteArray("DoWD ") << soulstorm << "1.3";
+    QTest::newRow("other letter case") << 10 << QByteArray("DOWDE") << soulstorm << "1.3";
+}
+
+void TestReplayParser::edition()
+{
+    QFETCH(qint32, version);
+    QFETCH(QByteArray, mark);
+    QFETCH(int, edition);
+    QFETCH(QString, versionText);
+
+    FixtureReplay r;
+    r.version = version;
+    QByteArray bytes = r.build();
+    bytes.replace(4, mark.size(), mark);
+    ParseResult p = parseBytes(bytes);
+    QCOMPARE(p.code, 0);
+    QCOMPARE(int(p.info->edition), edition);
+    QCOMPARE(p.info->versionText(), versionText);
+    QCOMPARE(p.info->editionText(), QString::fromLatin1(edition == ReplayInfo::DefinitiveEdition ? "DE" : "Soulstorm"));
 }
 
 void TestReplayParser::playerFields_data()

@@ -53,6 +53,9 @@ void TestReplayRemoval::init()
 
 void TestReplayRemoval::movesToTrash()
 {
+#ifdef Q_OS_WIN
+    QSKIP("The trash of the desktop's data folder; the Recycle Bin is tried by tst_windows");
+#endif
     QVERIFY(platformHasTrash());
     // A new account has no data folder yet; the trash is made all the same.
     QVERIFY(QDir(dataHome()).removeRecursively());
@@ -69,6 +72,9 @@ void TestReplayRemoval::movesToTrash()
 
 void TestReplayRemoval::sameNameTwice()
 {
+#ifdef Q_OS_WIN
+    QSKIP("The trash of the desktop's data folder; the Recycle Bin is tried by tst_windows");
+#endif
     const QString file = folder + QStringLiteral("/replay.rec");
     QVERIFY(writeBytes(file, "first"));
     const OperationResult first = removeReplay(file);
@@ -103,6 +109,9 @@ void TestReplayRemoval::leftInPlace()
         QVERIFY(writeBytes(file, "replay bytes"));
     }
     if (fault == QLatin1String("no trash")) {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has its Recycle Bin, not a trash in the data folder");
+#endif
         // The data folder is a file: no trash can be made in it.
         const QString blocked = home->filePath(QStringLiteral("blocked"));
         QVERIFY(writeBytes(blocked, "not a folder"));

@@ -117,6 +117,26 @@ QList<std::pair<QString, FixtureReplay>> fixtureSeeds()
     dataData.dataDataSizeField = 100;
     add("v9-datadata-size-100", dataData);
 
+    // The Definitive Edition: "DoWDE" at offset 4, eight pairs in the
+    // "DATABASE" options block, so the name length stands at s + 97.
+    FixtureReplay definitive = FixtureReplay::definitiveEdition();
+    definitive.bodyLength = 64;
+    add("de-two-players", definitive);
+    definitive.version = 9;
+    add("de-v9", definitive);
+    definitive.version = 10;
+    definitive.players = manyPlayers(4);
+    add("de-four-players", definitive);
+    FixtureReplay seven = r;
+    seven.options = FixtureReplay::sevenOptions();
+    add("v10-seven-options", seven);
+    FixtureReplay noEnd = FixtureReplay::definitiveEdition();
+    noEnd.optionsEnd = false;
+    add("de-options-without-ylfn", noEnd);
+    FixtureReplay shortBase = FixtureReplay::definitiveEdition();
+    shortBase.baseSizeField = 92; // the name length just past the chunk
+    add("de-name-length-past-chunk", shortBase);
+
     FixtureReplay cut = r;
     FixtureLayout l;
     cut.build(&l);

@@ -13,6 +13,8 @@
 #include <QToolBar>
 
 #include "app/mainwindow.h"
+#include "operations/operationresultspanel.h"
+#include "operations/operationworker.h"
 
 // The tests' way into MainWindow's private members (it is a friend of the
 // window). Widgets of the form are found by their object names, which is
@@ -61,6 +63,20 @@ public:
     QString &replayPath() const { return w.replayPath; }
     bool &scanning() const { return w.scanning; }
     QLabel &statusLabel() const { return w.statusLabel; }
+    QLabel &summaryLabel() const { return w.summaryLabel; }
+    QLabel &checkedLabel() const { return w.checkedLabel; }
+    QPushButton &detailsButton() const { return w.detailsButton; }
+    QPushButton &cancelButton() const { return w.cancelButton; }
+    OperationResultsPanel *resultsPanel() const { return w.resultsPanel; }
+    OperationWorker *worker() const { return w.worker; }
+    QAction *undoAction() const { return w.undoAction; }
+    bool busy() const { return w.isBusy(); }
+    // Waits for the running operation, if any, and the window's handling of
+    // its end (rescan, summary).
+    void waitForOperation() const { w.worker->waitForFinished(); }
+    void undoLastOperation() const { w.undoLastOperation(); }
+    QString summaryText(const OperationOutcome &outcome) const { return w.summaryText(outcome); }
+    QString reasonText(const OperationResult &result) const { return w.reasonText(result); }
 
     QString findInstallLocation() const { return w.findInstallLocation(); }
     void scanReplays() const { w.scanReplays(); }
@@ -105,6 +121,7 @@ private:
             {"on_actionEnglish_triggered()", &MainWindow::on_actionEnglish_triggered},
             {"on_checkBox_clicked()", &MainWindow::on_checkBox_clicked},
             {"on_checkBox_2_clicked()", &MainWindow::on_checkBox_2_clicked},
+            {"on_checkBox_3_clicked()", &MainWindow::on_checkBox_3_clicked},
         };
         const Slot method = slotTable.value(slot);
         if (!method)

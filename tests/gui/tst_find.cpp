@@ -191,6 +191,7 @@ private slots:
     void rowTexts();
     void placeholderTile();
     void rowsByPath();
+    void handedOverReplaySelectedInAnyOrder();
 };
 
 void TestFind::initTestCase()
@@ -266,7 +267,10 @@ void TestFind::operationsLeaveHiddenRowsAlone()
     // Both 1.2 replays checked; the search hides c.rec.
     check(list(), { "a.rec", "c.rec" });
     type(QStringLiteral("вася"));
+    QCOMPARE(access().checkedLabel().text(), QStringLiteral("Отмечено: 1"));
     window->findChild<QPushButton *>(QStringLiteral("pushButton"))->click(); // convert
+    access().waitForOperation();
+    QCOMPARE(access().summaryLabel().text(), QStringLiteral("Конвертировано: 1, пропущено: 0, ошибок: 0"));
     QCOMPARE(scannedRecord(file(QStringLiteral("a.rec")))->version, 10);
     QCOMPARE(fileBytes(file(QStringLiteral("c.rec"))), hiddenBefore);
 
@@ -276,6 +280,7 @@ void TestFind::operationsLeaveHiddenRowsAlone()
     QCOMPARE(checkedRows(list()), (QStringList{ "a.rec", "d.rec" }));
     type(QStringLiteral("eve"));
     access().toolBar()->actions().at(4)->trigger();
+    access().waitForOperation();
     QVERIFY(!QFile::exists(file(QStringLiteral("d.rec"))));
     QVERIFY(QFile::exists(file(QStringLiteral("a.rec"))));
 }
@@ -342,6 +347,7 @@ void TestFind::changedRowsSelectedAfterAnOperation()
     check(list(), { "b.rec", "c.rec" });
     list()->item(0)->setSelected(true);
     window->findChild<QPushButton *>(QStringLiteral("pushButton_4"))->click();
+    access().waitForOperation();
     QVERIFY(!QFile::exists(file(QStringLiteral("b.rec"))));
     QVERIFY(!QFile::exists(file(QStringLiteral("c.rec"))));
     // The two renamed files, wherever the order put them; nothing else.
@@ -352,6 +358,12 @@ void TestFind::changedRowsSelectedAfterAnOperation()
         QVERIFY(QFile::exists(file(name)));
     }
     QVERIFY(checkedRows(list()).isEmpty());
+
+    // Undo puts them back under their old names, selected again.
+    access().undoLastOperation();
+    access().waitForOperation();
+    QVERIFY(QFile::exists(file(QStringLiteral("b.rec"))));
+    QCOMPARE(selectedRows(list()), (QStringList{ "b.rec", "c.rec" }));
 }
 
 void TestFind::settingsRemembered()
@@ -361,6 +373,7 @@ void TestFind::settingsRemembered()
     window->resize(900, 640);
     child<QComboBox>("sortBox")->setCurrentIndex(int(ReplaySort::ByMap));
     QTest::mouseClick(child<QCheckBox>("checkBox_2"), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(child<QCheckBox>("checkBox_3"), Qt::LeftButton, {}, QPoint(5, 5));
     window->findChild<QAction *>(QStringLiteral("actionEnglish"))->trigger();
     window->close();
     window.reset();
@@ -370,6 +383,8 @@ void TestFind::settingsRemembered()
     QCOMPARE(child<QComboBox>("sortBox")->currentIndex(), int(ReplaySort::ByMap));
     QVERIFY(child<QCheckBox>("checkBox")->isChecked());
     QVERIFY(!child<QCheckBox>("checkBox_2")->isChecked());
+    QVERIFY(!child<QCheckBox>("checkBox_3")->isChecked());
+    QCOMPARE(QSettings(org, app).value(QStringLiteral("settings/show_de")).toBool(), false);
     QCOMPARE(child<QCheckBox>("checkBox")->text(), QStringLiteral("Show 1.2"));
     QCOMPARE(child<QLineEdit>("searchField")->placeholderText(), QStringLiteral("Search…"));
     QCOMPARE(allRows(list()), (QStringList{ "a.rec", "c.rec" }));
@@ -493,6 +508,7 @@ void TestFind::rowMenu()
     // The conversion acts on the menu's row alone, though a.rec is checked.
     openOn(2);
     trigger("actionRowConvert");
+    access().waitForOperation();
     QCOMPARE(scannedRecord(file(QStringLiteral("c.rec")))->version, 10);
     QCOMPARE(scannedRecord(file(QStringLiteral("a.rec")))->version, 9);
     QCOMPARE(selectedRows(list()), QStringList{ "c.rec" });
@@ -502,6 +518,7 @@ void TestFind::rowMenu()
     emit list()->customContextMenuRequested(QPoint(-1, -1));
     QVERIFY(menu->isVisible());
     trigger("actionRowRemove");
+    access().waitForOperation();
     QVERIFY(!QFile::exists(file(QStringLiteral("d.rec"))));
     QVERIFY(QFile::exists(file(QStringLiteral("a.rec"))));
     QCOMPARE(menu->actions().size(), 7);
@@ -580,6 +597,32 @@ void TestFind::rowsByPath()
     QCOMPARE(a.rowOfPath(file(QStringLiteral("d.rec"))), 3);
     QCOMPARE(a.statusLabel().text(), QStringLiteral("1 / 4 файла"));
     verifyRowsMatchRecords(a);
+
+    // A Definitive Edition replay while its box is off: no row.
+    child<QCheckBox>("checkBox_3")->setChecked(false);
+    QVERIFY(FixtureReplay::definitiveEdition().writeTo(file(QStringLiteral("de.rec"))));
+    QCOMPARE(a.putReplay(ReplayFolder::readFile(parser, file(QStringLiteral("de.rec"))).info), -1);
+    QCOMPARE(a.rowOfPath(file(QStringLiteral("de.rec"))), -1);
+    child<QCheckBox>("checkBox_3")->setChecked(true);
+    QVERIFY(a.putReplay(ReplayFolder::readFile(parser, file(QStringLiteral("de.rec"))).info) >= 0);
+    QCOMPARE(list()->item(a.rowOfPath(file(QStringLiteral("de.rec"))))->data(ReplayRow::VersionRole).toString(),
+             QStringLiteral("Версия: DE"));
+    verifyRowsMatchRecords(a);
+}
+
+void TestFind::handedOverReplaySelectedInAnyOrder()
+{
+    writeFour();
+    open();
+    child<QComboBox>("sortBox")->setCurrentIndex(int(ReplaySort::ByDate));
+    type(QStringLiteral("bob")); // hides a.rec
+    window->openHandedOver(file(QStringLiteral("a.rec")));
+    // The search gives way to the replay asked for; the order stays.
+    QCOMPARE(child<QLineEdit>("searchField")->text(), QString());
+    QCOMPARE(allRows(list()), (QStringList{ "c.rec", "a.rec", "d.rec", "b.rec" }));
+    QCOMPARE(selectedRows(list()), QStringList{ "a.rec" });
+    QCOMPARE(list()->currentRow(), 1);
+    verifyRowsMatchRecords(access());
 }
 
 int main(int argc, char *argv[])

@@ -85,6 +85,9 @@ private slots:
 
     void firstStartWithGame()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows reads its own registry, not a Wine prefix's; tst_windows tries the first start there");
+#endif
         const QString prefix = makePrefixWithGame();
         qputenv("WINEPREFIX", prefix.toUtf8());
         const QString expected = prefix + QStringLiteral("/drive_c/Games/Soulstorm/Playback");
@@ -132,7 +135,12 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Открыть директорию"));
         // At the folder shown, or, as "/Playback" does not exist, at the
         // nearest folder above it that does.
+#ifdef Q_OS_WIN
+        // The root of the current drive.
+        QVERIFY2(start.endsWith(QLatin1String(":/")), qPrintable(start));
+#else
         QCOMPARE(start, QStringLiteral("/"));
+#endif
         const QString expected = cancel ? QStringLiteral("/Playback") : chosen;
         QCOMPARE(access.replayPath(), expected);
         QCOMPARE(storedFolder(), expected);

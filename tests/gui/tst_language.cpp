@@ -166,6 +166,9 @@ void TestLanguage::initTestCase()
     second.version = 10;
     second.gameName = QStringLiteral("Night game");
     QVERIFY(second.writeTo(replayDir.filePath(QStringLiteral("b.rec"))));
+    FixtureReplay third = FixtureReplay::definitiveEdition();
+    third.gameName = QStringLiteral("Dawn game");
+    QVERIFY(third.writeTo(replayDir.filePath(QStringLiteral("c.rec"))));
 
     QSettings settings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"));
     settings.clear();
@@ -176,7 +179,7 @@ void TestLanguage::initTestCase()
     window->show();
     window->init();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(MainWindowTestAccess(*window).listWidget()->count(), 2);
+    QCOMPARE(MainWindowTestAccess(*window).listWidget()->count(), 3);
 }
 
 void TestLanguage::cleanupTestCase()
@@ -258,6 +261,7 @@ void TestLanguage::texts_data()
     row("pushButton", "text", "Конвертировать в 1.3", "Convert to 1.3 version");
     row("checkBox", "text", "Показать 1.2", "Show 1.2");
     row("checkBox_2", "text", "Показать 1.3", "Show 1.3");
+    row("checkBox_3", "text", "Показать DE", "Show DE");
     row("menu", "title", "Файл", "File");
     row("menu_3", "title", "Настройки", "Options");
     row("menu_5", "title", "Выбрать язык", "Select Language");
@@ -280,7 +284,9 @@ void TestLanguage::texts_data()
     row("row:0:2", "", "Версия: 1.2", "Version: 1.2");
     row("row:1:1", "", "В игре: Night game", "In game: Night game");
     row("row:1:2", "", "Версия: 1.3", "Version: 1.3");
-    row("status", "", "2 файла", "2 files");
+    row("row:2:1", "", "В игре: Dawn game", "In game: Dawn game");
+    row("row:2:2", "", "Версия: DE", "Version: DE");
+    row("status", "", "3 файла", "3 files");
 
     row("About", "windowTitle", "Информация", "Information");
     row("About/pushButton", "text", "OK", "OK");
@@ -354,9 +360,9 @@ void TestLanguage::checkedRowsAreClearedBySwitch()
     };
     for (const char *language : {"actionEnglish", "actionRussian"}) {
         trigger("action_4");
-        QCOMPARE(checkedRows(), 2);
+        QCOMPARE(checkedRows(), 3);
         trigger(language);
-        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->count(), 3);
         QCOMPARE(checkedRows(), 0);
     }
 }
@@ -392,14 +398,14 @@ void TestLanguage::failedLoadChangesNothing()
     list->item(0)->setCheckState(Qt::Unchecked);
 }
 
-// The source holds the 65 messages: 61 with an English text, and the four
-// shown as their source in both languages, marked unfinished and carrying
-// their source text, so that the compiled file holds all 65 and they read
-// the same in English.
+// Every message of the source has an English text, but for the few shown
+// as their source in both languages: those are marked unfinished and carry
+// their source text, so that the compiled file holds every message and they
+// read the same in English.
 void TestLanguage::translationSource()
 {
     const QList<TsMessage> messages = readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts"));
-    QCOMPARE(messages.size(), 65);
+    QVERIFY(!messages.isEmpty());
 
     QSet<QString> keys;
     QStringList untranslated;
@@ -425,7 +431,8 @@ void TestLanguage::compiledTranslation()
 {
     QFile qm(translationPath);
     QVERIFY(qm.open(QIODevice::ReadOnly));
-    QCOMPARE(qmMessageCount(qm.readAll()), 65);
+    QCOMPARE(qmMessageCount(qm.readAll()),
+             int(readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts")).size()));
 
     QTranslator translator;
     QVERIFY(translator.load(translationPath));
@@ -456,8 +463,9 @@ void TestLanguage::everyLookupHasItsMessage()
 
     LookupRecorder recorder;
     QCoreApplication::installTranslator(&recorder);
-    const auto click = [this](const char *button) {
+    const auto click = [this, &access](const char *button) {
         window->findChild<QAbstractButton *>(QLatin1String(button))->click();
+        access.waitForOperation();
     };
     trigger("actionRussian"); // form, About window, rows, status of the scan
     for (int count : {1, 2, 5})
@@ -470,6 +478,22 @@ void TestLanguage::everyLookupHasItsMessage()
     trigger("action_4");
     click("pushButton"); // conversion; the removal shows no text of its own
 
+    access.undoLastOperation(); // the conversion taken back
+    access.waitForOperation();
+    access.undoLastOperation(); // nothing left to undo
+    click("pushButton"); // no row checked
+    // Every summary and every reason the outcome of an operation can show.
+    for (OperationKind kind : { OperationKind::RenameInGame, OperationKind::RenameFiles, OperationKind::Convert,
+                                OperationKind::Remove, OperationKind::Undo }) {
+        OperationOutcome outcome(kind, 2);
+        outcome.setCancelled(true);
+        access.summaryText(outcome);
+    }
+    for (int status = OperationResult::Done; status <= OperationResult::NeverTouched; ++status) {
+        OperationResult result;
+        result.status = OperationResult::Status(status);
+        access.reasonText(result);
+    }
     // The texts rows make when they are painted or asked for their tool tip:
     // files of every size unit, a game of teams with every kind of slot.
     FixtureReplay teams;

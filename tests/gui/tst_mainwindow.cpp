@@ -203,6 +203,7 @@ void TestMainWindow::formTexts_data()
     row("pushButton", "QPushButton", "text", "Конвертировать в 1.3");
     row("checkBox", "QCheckBox", "text", "Показать 1.2");
     row("checkBox_2", "QCheckBox", "text", "Показать 1.3");
+    row("checkBox_3", "QCheckBox", "text", "Показать DE");
     row("menuBar", "QMenuBar", "", "");
     row("menu", "QMenu", "title", "Файл");
     row("menu_2", "QMenu", "title", "?");
@@ -283,7 +284,8 @@ void TestMainWindow::formLayout()
     }
     QCOMPARE(position(vboxIndex), (QList<int>{0, 1, 1, 1}));
 
-    const QStringList column = {"pushButton_2", "pushButton_4", "pushButton", "checkBox", "checkBox_2"};
+    const QStringList column = {"pushButton_2", "pushButton_4", "pushButton", "checkBox", "checkBox_2",
+                                "checkBox_3"};
     QCOMPARE(vbox->count(), column.size() + 1);
     for (int i = 0; i < column.size(); ++i)
         QCOMPARE(vbox->itemAt(i)->widget()->objectName(), column.at(i));
@@ -294,6 +296,7 @@ void TestMainWindow::formLayout()
     QCOMPARE(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
     QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("checkBox"))->isChecked());
     QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("checkBox_2"))->isChecked());
+    QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("checkBox_3"))->isChecked());
 
     QCOMPARE(progress->maximum(), 100);
     QCOMPARE(progress->value(), 1);
@@ -322,7 +325,7 @@ void TestMainWindow::formLayout()
                           "statusBar", "mainToolBar"}));
     QCOMPARE(namedChildren(central),
              (QStringList{"gridLayout", "progressBar", "listWidget", "pushButton_2",
-                          "pushButton_4", "pushButton", "checkBox", "checkBox_2"}));
+                          "pushButton_4", "pushButton", "checkBox", "checkBox_2", "checkBox_3"}));
     QCOMPARE(namedChildren(w.menuBar()), (QStringList{"menu", "menu_2", "menu_3", "menu_4"}));
 
     for (const QAction *action : w.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -343,7 +346,9 @@ void TestMainWindow::menus()
 
     const auto menu = [this](const char *name) { return window->findChild<QMenu *>(QLatin1String(name)); };
     QCOMPARE(objectNames(menu("menu")->actions()), (QStringList{"action", "action_2"}));
-    QCOMPARE(objectNames(menu("menu_4")->actions()), (QStringList{"action_4", "action_6", "action_5"}));
+    // The undo entry stands apart, behind a separator.
+    QCOMPARE(objectNames(menu("menu_4")->actions()), (QStringList{"action_4", "action_6", "action_5", "", "actionUndo"}));
+    QVERIFY(menu("menu_4")->actions().at(3)->isSeparator());
     QCOMPARE(menu("menu_3")->actions(), QList<QAction *>{menu("menu_5")->menuAction()});
     QCOMPARE(objectNames(menu("menu_5")->actions()), (QStringList{"actionRussian", "actionEnglish"}));
     QCOMPARE(objectNames(menu("menu_2")->actions()), QStringList{"action_7"});
@@ -455,6 +460,7 @@ void TestMainWindow::connections_data()
     row("pushButton_4", "clicked()", "on_pushButton_4_clicked()");
     row("checkBox", "clicked()", "on_checkBox_clicked()");
     row("checkBox_2", "clicked()", "on_checkBox_2_clicked()");
+    row("checkBox_3", "clicked()", "on_checkBox_3_clicked()");
     row("action", "triggered()", "on_action_triggered()");
     row("action_2", "triggered()", "on_action_2_triggered()");
     row("action_7", "triggered()", "on_action_7_triggered()");
@@ -600,7 +606,10 @@ void TestMainWindow::exitLeavesAtOnce()
     probe.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(probe.waitForFinished(60000));
 
-    const QByteArray output = probe.readAllStandardOutput();
+    QByteArray output = probe.readAllStandardOutput();
+#ifdef Q_OS_WIN
+    output.replace("\r\n", "\n"); // text-mode output ends its lines so
+#endif
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
     QCOMPARE(output, QByteArray("exit handlers ran\n"));

@@ -107,9 +107,12 @@ class TestOperations : public QObject
         return states;
     }
 
+    // The operations run on a worker thread: a click starts one, and its
+    // end (rescan, status) is waited for.
     void click(const char *button) const
     {
         QTest::mouseClick(access().child<QPushButton>(QString::fromLatin1(button)), Qt::LeftButton);
+        access().waitForOperation();
     }
 
 private slots:
@@ -163,7 +166,9 @@ void TestOperations::renameInGame()
     QCOMPARE(listed(QStringLiteral("c.rec"))->gameName, QStringLiteral("ВладимиVЁжик|SM/OR|FC"));
     QCOMPARE(fileBytes(file(QStringLiteral("b.rec"))), fourBefore);
     QCOMPARE(fileBytes(file(QStringLiteral("d.rec"))), uncheckedBefore);
-    QCOMPARE(access().statusLabel().text(), QStringLiteral("Реплеи успешно переименованы"));
+    // The four-player replay was checked too: not every checked replay was
+    // done, so the status is the scan's count, not the success text.
+    QCOMPARE(access().statusLabel().text(), QStringLiteral("4 файла"));
     QCOMPARE(checkStates(), QStringLiteral("uuuu"));
     QCOMPARE(folderListing(folder), QStringList({ "a.rec", "b.rec", "c.rec", "d.rec" }));
 }
@@ -186,7 +191,8 @@ void TestOperations::convert()
     QCOMPARE(fileBytes(file(QStringLiteral("b.rec"))), convertedBefore);
     QCOMPARE(fileBytes(file(QStringLiteral("c.rec"))), uncheckedBefore);
     QCOMPARE(listed(QStringLiteral("c.rec"))->version, 9);
-    QCOMPARE(access().statusLabel().text(), QStringLiteral("Конвертация реплеев завершена"));
+    // b.rec was 1.3 already: not every checked replay was converted.
+    QCOMPARE(access().statusLabel().text(), QStringLiteral("3 файла"));
     QCOMPARE(checkStates(), QStringLiteral("uuu"));
     QCOMPARE(folderListing(folder), QStringList({ "a.rec", "b.rec", "c.rec" }));
 }
@@ -206,8 +212,6 @@ void TestOperations::renameFiles()
     open();
     QCOMPARE(listedFiles().size(), 7);
     check({ 0, 1, 2, 3, 4, 5 });
-    for (int i = 0; i < 6; ++i)
-        QTest::ignoreMessage(QtDebugMsg, QByteArray('"' + access().replays().at(i)->filePath.toUtf8() + '"').constData());
 
     click("pushButton_4");
 
@@ -261,6 +265,7 @@ void TestOperations::removal()
     check(rows);
 
     access().child<QAction>(QStringLiteral("action_5"))->trigger();
+    access().waitForOperation();
     if (trashBlocked)
         QFile::remove(dataHome);
 
@@ -283,6 +288,7 @@ void TestOperations::removalSparesHiddenVersions()
     check({ 0 });
 
     access().child<QAction>(QStringLiteral("action_5"))->trigger();
+    access().waitForOperation();
 
     QCOMPARE(folderListing(folder), QStringList({ "b.rec", "c.rec" }));
     QCOMPARE(access().listWidget()->count(), 0);

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "fixture/messagelog.h"
+#include "fixture/realreplays.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/testpaths.h"
 #include "list/newitem.h"
@@ -34,13 +35,18 @@
 
 namespace {
 
-// A replay of game version `version` (9 is 1.2, 10 is 1.3) on `map`;
-// version 11 is one the parser refuses.
+// Stands for a Definitive Edition replay (of version 10) where a version is
+// asked for.
+constexpr int definitiveEdition = 0xDE;
+
+// A replay of game version `version` (9 is 1.2, 10 is 1.3, definitiveEdition
+// DE) on `map`; version 11 is one the parser refuses.
 bool writeReplay(const QString &path, int version, const QString &gameName = QStringLiteral("Match"),
                  const QString &map = QStringLiteral("2p_fallen_city"))
 {
-    FixtureReplay replay;
-    replay.version = version;
+    FixtureReplay replay = version == definitiveEdition ? FixtureReplay::definitiveEdition() : FixtureReplay();
+    if (version != definitiveEdition)
+        replay.version = version;
     replay.gameName = gameName;
     replay.mapPath = QStringLiteral("DATA:Scenarios\\MP\\") + map;
     return replay.writeTo(path);
@@ -179,15 +185,21 @@ void TestReplayList::order()
 
 void TestReplayList::filter_data()
 {
-    QTest::addColumn<QString>("clicks"); // "1": "Показать 1.2", "2": "Показать 1.3"
+    // "1": "Показать 1.2", "2": "Показать 1.3", "3": "Показать DE"
+    QTest::addColumn<QString>("clicks");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("both shown") << "" << QStringList{ "a.rec", "b.rec", "c.rec" } << "3 файла";
-    QTest::newRow("1.2 hidden") << "1" << QStringList{ "b.rec" } << "1 файл";
-    QTest::newRow("1.3 hidden") << "2" << QStringList{ "a.rec", "c.rec" } << "2 файла";
-    QTest::newRow("both hidden") << "12" << QStringList{} << "0 файлов";
-    QTest::newRow("1.2 hidden and shown again") << "11" << QStringList{ "a.rec", "b.rec", "c.rec" } << "3 файла";
+    const QStringList all{ "a.rec", "b.rec", "c.rec", "e.rec" };
+    QTest::newRow("all shown") << "" << all << "4 файла";
+    QTest::newRow("1.2 hidden") << "1" << QStringList{ "b.rec", "e.rec" } << "2 файла";
+    QTest::newRow("1.3 hidden") << "2" << QStringList{ "a.rec", "c.rec", "e.rec" } << "3 файла";
+    QTest::newRow("DE hidden") << "3" << QStringList{ "a.rec", "b.rec", "c.rec" } << "3 файла";
+    QTest::newRow("only DE") << "12" << QStringList{ "e.rec" } << "1 файл";
+    QTest::newRow("only 1.3") << "13" << QStringList{ "b.rec" } << "1 файл";
+    QTest::newRow("all hidden") << "123" << QStringList{} << "0 файлов";
+    QTest::newRow("1.2 hidden and shown again") << "11" << all << "4 файла";
+    QTest::newRow("DE hidden and shown again") << "33" << all << "4 файла";
 }
 
 void TestReplayList::filter()
@@ -197,21 +209,29 @@ void TestReplayList::filter()
     QFETCH(QString, status);
 
     QTemporaryDir dir;
-    QVERIFY(writeReplays(dir, { { "a.rec", 9 }, { "b.rec", 10 }, { "c.rec", 9 }, { "d.rec", 11 } }));
+    QVERIFY(writeReplays(dir, { { "a.rec", 9 }, { "b.rec", 10 }, { "c.rec", 9 }, { "d.rec", 11 },
+                                { "e.rec", definitiveEdition } }));
 
     MessageLog log;
     const auto window = openWindow(dir.path());
     QVERIFY(window);
     MainWindowTestAccess access(*window);
-    auto *box12 = access.child<QCheckBox>(QStringLiteral("checkBox"));
-    auto *box13 = access.child<QCheckBox>(QStringLiteral("checkBox_2"));
+    const QList<QCheckBox *> boxes{ access.child<QCheckBox>(QStringLiteral("checkBox")),
+                                    access.child<QCheckBox>(QStringLiteral("checkBox_2")),
+                                    access.child<QCheckBox>(QStringLiteral("checkBox_3")) };
 
     for (const QChar click : clicks)
-        clickBox(click == QLatin1Char('1') ? box12 : box13);
+        clickBox(boxes.at(click.digitValue() - 1));
 
-    QCOMPARE(box12->isChecked(), clicks.count(QLatin1Char('1')) % 2 == 0);
-    QCOMPARE(box13->isChecked(), clicks.count(QLatin1Char('2')) % 2 == 0);
+    for (int i = 0; i < boxes.size(); ++i)
+        QCOMPARE(boxes.at(i)->isChecked(), clicks.count(QChar(u'1' + i)) % 2 == 0);
     QCOMPARE(rowNames(access.listWidget()), rows);
+    const QHash<QString, QString> versions{ { "a.rec", "1.2" }, { "b.rec", "1.3" }, { "c.rec", "1.2" },
+                                            { "e.rec", "DE" } };
+    QStringList versionTexts;
+    for (const QString &row : rows)
+        versionTexts << QStringLiteral("Версия: ") + versions.value(row);
+    QCOMPARE(rowTexts(access.listWidget(), ReplayRow::VersionRole), versionTexts);
     verifyRowsMatchRecords(access);
     QCOMPARE(access.statusLabel().text(), status);
     // Every click rescans, and every scan reads every file, hidden versions
@@ -343,8 +363,12 @@ void TestReplayList::realReplays()
     QListWidget *list = access.listWidget();
     QCOMPARE(rowNames(list), files);
     verifyRowsMatchRecords(access);
+    const QList<RealReplay> expected = ::realReplays();
+    QCOMPARE(list->count(), expected.size());
     for (int i = 0; i < list->count(); ++i) {
-        QCOMPARE(list->item(i)->data(ReplayRow::VersionRole).toString(), QStringLiteral("Версия: 1.3"));
+        QCOMPARE(list->item(i)->data(ReplayRow::VersionRole).toString(), QStringLiteral("Версия: DE"));
+        QCOMPARE(list->item(i)->data(ReplayRow::GameNameRole).toString(),
+                 QStringLiteral("В игре: ") + expected.at(i).gameName);
         // Their map names are in capitals; the pictures are found all the same.
         QVERIFY(!list->item(i)->icon().isNull());
     }

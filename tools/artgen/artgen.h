@@ -42,6 +42,11 @@ QImage drawCreditsBackground();
 // sizes leave out fine detail).
 QImage drawAppIcon(int size);
 void paintEmblem(QPainter &p, const QRectF &box, bool detailed);
+// The same emblem as SVG, for desktops that scale the icon freely.
+QByteArray emblemSvg();
+// Edge lengths of the icon in the desktop's icon theme (hicolor), besides
+// velkaro.png's 256.
+inline const int kThemeIconSizes[] = {48, 64, 128};
 
 // Windows icon container with one 32-bit BMP entry per image.
 QByteArray icoFile(const QList<QImage> &images);

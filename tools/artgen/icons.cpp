@@ -395,3 +395,52 @@ QImage drawAppIcon(int size)
 }
 
 } // namespace artgen
+
+namespace artgen {
+
+QByteArray emblemSvg()
+{
+    // The emblem of paintEmblem() (detailed form) in its 100 x 100 frame,
+    // placed like drawAppIcon(256) places it.
+    const auto n = [](double v) { return QString::number(v, 'f', 2); };
+    const QPointF c(50, 48);
+    const double r = 24, width = 7, startDeg = 100, spanDeg = -300;
+    const double headLength = width * 1.5;
+    const double headDeg = -(headLength / r * 180 / kPi);
+    const double endDeg = startDeg + spanDeg - headDeg * 0.3;
+    const auto onCircle = [&](double deg) {
+        const double a = deg * kPi / 180;
+        return QPointF(c.x() + r * std::cos(a), c.y() - r * std::sin(a));
+    };
+    const QPointF from = onCircle(startDeg), to = onCircle(endDeg);
+    const double a = endDeg * kPi / 180;
+    const QPointF radial(std::cos(a), -std::sin(a));
+    const QPointF tangent = -QPointF(-std::sin(a), -std::cos(a));
+    const QPointF base = c + radial * r;
+    const QPointF h1 = base + radial * (width * 1.15), h2 = base + tangent * headLength * 1.25,
+                  h3 = base - radial * (width * 1.15);
+    const auto pt = [&](const QPointF &p) { return n(p.x()) + QLatin1Char(',') + n(p.y()); };
+
+    QString svg;
+    svg += QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!-- Written by tools/artgen (velkaro_artgen): the Velkaro emblem. -->\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
+        "  <defs>\n"
+        "    <linearGradient id=\"fill\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"100\">\n"
+        "      <stop offset=\"0\" stop-color=\"#b32a30\"/>\n"
+        "      <stop offset=\"1\" stop-color=\"#6b1218\"/>\n"
+        "    </linearGradient>\n"
+        "  </defs>\n"
+        "  <g transform=\"translate(8 8) scale(2.4)\">\n"
+        "    <path d=\"M9,14 Q50,0 91,14 L91,47 C91,72 72,88 50,98 C28,88 9,72 9,47 Z\" fill=\"url(#fill)\"\n"
+        "          stroke=\"#d9ae4a\" stroke-width=\"5\" stroke-linejoin=\"round\" stroke-linecap=\"round\"/>\n");
+    svg += QStringLiteral("    <path d=\"M%1 A%2,%2 0 1 1 %3\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"%4\"/>\n")
+               .arg(pt(from), n(r), pt(to), n(width));
+    svg += QStringLiteral("    <polygon points=\"%1 %2 %3\" fill=\"#ffffff\"/>\n").arg(pt(h1), pt(h2), pt(h3));
+    svg += QStringLiteral("    <polygon points=\"43,36 43,60 63,48\" fill=\"#ffffff\"/>\n"
+                          "  </g>\n</svg>\n");
+    return svg.toUtf8();
+}
+
+} // namespace artgen

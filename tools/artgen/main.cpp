@@ -6,6 +6,10 @@
 //   icons/*.png             tool bar and menu icons, flags, About background
 //   velkaro.png             application icon, 256 x 256
 //   velkaro.ico             the same emblem at 16, 32, 48 and 64 pixels
+//   hicolor/<N>x<N>/velkaro.png  the emblem for the Linux desktop's icon
+//                           theme at 48, 64 and 128 pixels (velkaro.png is
+//                           its 256)
+//   velkaro.svg             the emblem as SVG (the theme's scalable size)
 //   velkaro.qrc.in          resource list; CMake fills in the folders
 //
 // To regenerate, from the repository root:
@@ -183,7 +187,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir out(args.at(1));
-    if (!out.mkpath(QStringLiteral("maps")) || !out.mkpath(QStringLiteral("icons"))) {
+    bool made = out.mkpath(QStringLiteral("maps")) && out.mkpath(QStringLiteral("icons"));
+    for (int size : kThemeIconSizes)
+        made = made && out.mkpath(QStringLiteral("hicolor/%1x%1").arg(size));
+    if (!made) {
         std::fprintf(stderr, "cannot create the folders below %s\n", qPrintable(args.at(1)));
         return 1;
     }
@@ -206,6 +213,10 @@ int main(int argc, char *argv[])
     ok &= saveImage(drawAppIcon(256), out.filePath(QStringLiteral("velkaro.png")), "PNG");
     ok &= writeFile(out.filePath(QStringLiteral("velkaro.ico")),
                     icoFile({drawAppIcon(16), drawAppIcon(32), drawAppIcon(48), drawAppIcon(64)}));
+    for (int size : kThemeIconSizes)
+        ok &= saveImage(drawAppIcon(size), out.filePath(QStringLiteral("hicolor/%1x%1/velkaro.png").arg(size)),
+                        "PNG");
+    ok &= writeFile(out.filePath(QStringLiteral("velkaro.svg")), emblemSvg());
     ok &= writeFile(out.filePath(QStringLiteral("velkaro.qrc.in")), resourceList());
     return ok ? 0 : 1;
 }

@@ -1,0 +1,73 @@
+#include "operations/operationworker.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+OperationWorker::OperationWorker(QObject *parent)
+    : QObject(parent)
+{
+}
+
+OperationWorker::~OperationWorker()
+{
+    if (thread) {
+        stop = true;
+        thread->wait();
+        delete thread;
+    }
+}
+
+bool OperationWorker::start(OperationKind kind, int count, Step step, std::function<void()> last)
+{
+    if (thread)
+        return false;
+    stop = false;
+    result = OperationOutcome(kind, count);
+    thread = QThread::create([this, count, step = std::move(step), last = std::move(last)] {
+        QElapsedTimer sinceReport;
+        sinceReport.start();
+        for (int i = 0; i < count; ++i) {
+            if (stop.load()) {
+                result.setCancelled(true);
+                break;
+            }
+            QString path;
+            const OperationResult stepResult = step(i, &path);
+            result.add(path, stepResult);
+            if (sinceReport.elapsed() >= progressIntervalMs) {
+                emit progress(i + 1, count);
+                sinceReport.restart();
+            }
+        }
+        if (last)
+            last();
+    });
+    connect(thread, &QThread::finished, this, &OperationWorker::end, Qt::QueuedConnection);
+    emit progress(0, count);
+    thread->start();
+    return true;
+}
+
+void OperationWorker::cancel()
+{
+    stop = true;
+}
+
+void OperationWorker::waitForFinished()
+{
+    if (!thread)
+        return;
+    thread->wait();
+    end();
+}
+
+void OperationWorker::end()
+{
+    // A report of an earlier thread's end may come after a wait ended it.
+    if (!thread || !thread->isFinished())
+        return;
+    delete thread;
+    thread = nullptr;
+    emit progress(result.handled(), result.total());
+    emit finished();
+}

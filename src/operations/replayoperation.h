@@ -1,0 +1,41 @@
+#ifndef VELKARO_REPLAYOPERATION_H
+#define VELKARO_REPLAYOPERATION_H
+
+#include "operations/operationoutcome.h"
+#include "operations/operationresult.h"
+#include "replay/replayparser.h"
+
+class OperationJournal;
+class ReplayInfo;
+
+// One of the operations applied to replays one at a time, as the window does
+// it on its checked rows and the command line tool on the files it is given.
+// With a journal, each file's step is written to it before the file is
+// touched and marked done after, so the operation can be undone.
+// Each instance has its own parser: it may run on a thread of its own.
+class ReplayOperation
+{
+public:
+    explicit ReplayOperation(OperationKind kind, OperationJournal *journal = nullptr);
+
+    OperationKind kind() const { return operation; }
+
+    // Applies the operation to the replay of the record (from a scan).
+    // File rename: `path` of the result is the new path.
+    OperationResult apply(const ReplayInfo &replay);
+
+    // Where a file rename would take the replay, or an empty string with
+    // `result` set (NoUsableName, BadPlayerCount, Unchanged) when it stays
+    // as it is.
+    static QString renameTarget(const ReplayInfo &replay, OperationResult *result);
+
+private:
+    OperationResult renameFile(const ReplayInfo &replay);
+    OperationResult remove(const ReplayInfo &replay);
+
+    OperationKind operation;
+    OperationJournal *journal;
+    ReplayParser parser;
+};
+
+#endif

@@ -1,0 +1,422 @@
+// The operations' outcomes, progress, cancel, undo and shortcuts through the
+// real window. The home folder is the test's own (settings, trash and the
+// undo journal), under the names the programs use, so that velkaro-cli finds
+// the window's journal.
+#include "mainwindowtestaccess.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+#include "fixture/replaybuilder.h"
+#include "fixture/replayfiles.h"
+#include "operations/operationjournal.h"
+#include "replay/replayinfo.h"
+#include "replay/version.h"
+
+namespace {
+
+QTemporaryDir *home = nullptr;
+
+FixtureReplay twoPlayers(qint32 version, const QString &first, const QString &second, const QString &gameName)
+{
+    FixtureReplay r;
+    r.version = version;
+    r.players[0].name = first;
+    r.players[1].name = second;
+    r.gameName = gameName;
+    r.bodyLength = 2000;
+    return r;
+}
+
+FixtureReplay fourPlayers()
+{
+    FixtureReplay r;
+    r.players.append(FixturePlayer(QStringLiteral("Cid"), QStringLiteral("eldar_race"), 2, 0));
+    r.players.append(FixturePlayer(QStringLiteral("Dan"), QStringLiteral("tau_race"), 2, 1));
+    r.gameName = QStringLiteral("Four");
+    return r;
+}
+
+// Every file of the folder with its bytes and permissions.
+QStringList snapshot(const QString &folder)
+{
+    QStringList files;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        files << info.fileName() + QLatin1Char(' ') + QString::number(int(info.permissions()), 16) + QLatin1Char(' ')
+                + QString::fromLatin1(fileBytes(info.filePath()).toBase64());
+    }
+    return files;
+}
+
+} // namespace
+
+class TestOperationOutcomes : public QObject
+{
+    Q_OBJECT
+
+    QString folder;
+    std::unique_ptr<MainWindow> window;
+
+    MainWindowTestAccess access() const { return MainWindowTestAccess(*window); }
+    QString file(const QString &name) const { return folder + QLatin1Char('/') + name; }
+
+    void open()
+    {
+        window = std::make_unique<MainWindow>();
+        window->show();
+        window->init();
+        // Shortcuts reach the active window only.
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void checkRows(const QList<int> &rows) const
+    {
+        for (int row : rows)
+            access().listWidget()->item(row)->setCheckState(Qt::Checked);
+    }
+
+    // Starts an operation as the user does and waits for its end.
+    void operate(const QString &trigger) const
+    {
+        QObject *object = access().object(trigger);
+        if (auto *button = qobject_cast<QPushButton *>(object))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            qobject_cast<QAction *>(object)->trigger();
+        access().waitForOperation();
+    }
+
+    QStringList reasons() const
+    {
+        QStringList rows;
+        QTreeWidget *list = access().resultsPanel()->list();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows << list->topLevelItem(i)->text(0) + QStringLiteral(": ") + list->topLevelItem(i)->text(1);
+        return rows;
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void outcomeAndUndo_data();
+    void outcomeAndUndo();
+    void noRowChecked_data();
+    void noRowChecked();
+    void cancelInTheMiddle();
+    void undoAfterAChange();
+    void shortcuts();
+    void shiftClickChecksARange();
+    void aboutClosesByKeyboard();
+    void undoneByTheCommandLine();
+};
+
+void TestOperationOutcomes::initTestCase()
+{
+    folder = home->filePath(QStringLiteral("Playback"));
+}
+
+void TestOperationOutcomes::init()
+{
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    QDir(OperationJournal::directory()).removeRecursively();
+    QSettings settings;
+    settings.clear();
+    settings.setValue(QStringLiteral("settings/replay_path"), folder);
+}
+
+void TestOperationOutcomes::cleanup()
+{
+    window.reset();
+}
+
+void TestOperationOutcomes::outcomeAndUndo_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("reasons");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("in-game name") << "pushButton_2" << "Имя в игре изменено: 3, пропущено: 1, ошибок: 1"
+                                  << QStringList{ "b.rec: не реплей на двух игроков",
+                                                  "e.rec: не удалось прочитать файл: the file is read-only" }
+                                  << "5 файлов";
+    QTest::newRow("conversion") << "pushButton" << "Конвертировано: 2, пропущено: 2, ошибок: 1"
+                                << QStringList{ "b.rec: уже версии 1.3", "c.rec: уже версии 1.3",
+                                                "e.rec: не удалось прочитать файл: the file is read-only" }
+                                << "5 файлов";
+    QTest::newRow("file rename") << "pushButton_4" << "Переименовано: 3, пропущено: 2, ошибок: 0"
+                                 << QStringList{ "c.rec: имя в игре пустое или без букв и цифр, имя файла оставлено",
+                                                 "d.rec: файл с таким именем уже есть: 2P_Taken.rec" }
+                                 << "5 файлов";
+    QTest::newRow("removal") << "action_5" << "Удалено: 5, пропущено: 0, ошибок: 0" << QStringList() << "1 файл";
+}
+
+// A done file, a four-player one, one of 1.3, one without an in-game name,
+// one whose new name is taken and one made read-only after the scan: the
+// summary counts them, the list says why, and the undo brings back every
+// byte. (The rescan leaves the read-only file out of the list.)
+void TestOperationOutcomes::outcomeAndUndo()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, reasons);
+    QFETCH(QString, status);
+
+    QVERIFY(twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("RuW|Bob"), QStringLiteral("First")).writeTo(file(QStringLiteral("a.rec"))));
+    QVERIFY(fourPlayers().writeTo(file(QStringLiteral("b.rec"))));
+    QVERIFY(twoPlayers(10, QStringLiteral("Владимир"), QStringLiteral("Ёжик"), QString()).writeTo(file(QStringLiteral("c.rec"))));
+    QVERIFY(twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Taken")).writeTo(file(QStringLiteral("d.rec"))));
+    QVERIFY(writeBytes(file(QStringLiteral("2P_Taken.rec")), "not a replay"));
+    QVERIFY(twoPlayers(9, QStringLiteral("Read"), QStringLiteral("Only"), QStringLiteral("Ro")).writeTo(file(QStringLiteral("e.rec"))));
+    QVERIFY(twoPlayers(9, QStringLiteral("Not"), QStringLiteral("Checked"), QStringLiteral("Stays")).writeTo(file(QStringLiteral("f.rec"))));
+    open();
+    QCOMPARE(access().listWidget()->count(), 6);
+    checkRows({ 0, 1, 2, 3, 4 });
+    QVERIFY(QFile::setPermissions(file(QStringLiteral("e.rec")), QFile::ReadOwner | QFile::ReadGroup));
+    const QStringList before = snapshot(folder);
+    QVERIFY(!access().undoAction()->isEnabled());
+
+    operate(trigger);
+
+    QCOMPARE(access().summaryLabel().text(), summary);
+    QCOMPARE(access().statusLabel().text(), status);
+    QCOMPARE(access().detailsButton().isVisibleTo(window.get()), !reasons.isEmpty());
+    QCOMPARE(this->reasons(), reasons);
+    if (!reasons.isEmpty()) {
+        QTest::mouseClick(&access().detailsButton(), Qt::LeftButton);
+        QVERIFY(access().resultsPanel()->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+    QVERIFY(snapshot(folder) != before);
+    QVERIFY(access().undoAction()->isEnabled());
+
+    QTest::keySequence(window.get(), QKeySequence::Undo);
+    access().waitForOperation();
+
+    QCOMPARE(snapshot(folder), before);
+    const int done = summary.section(QLatin1Char(':'), 1, 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+    QCOMPARE(access().summaryLabel().text(), QStringLiteral("Отменено: %1, пропущено: 0, ошибок: 0").arg(done));
+    QVERIFY(!access().undoAction()->isEnabled());
+    QFile::setPermissions(file(QStringLiteral("e.rec")), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestOperationOutcomes::noRowChecked_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("in-game name") << "pushButton_2";
+    QTest::newRow("conversion") << "pushButton";
+    QTest::newRow("file rename") << "pushButton_4";
+    QTest::newRow("removal") << "action_5";
+}
+
+void TestOperationOutcomes::noRowChecked()
+{
+    QFETCH(QString, trigger);
+    QVERIFY(twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Name")).writeTo(file(QStringLiteral("a.rec"))));
+    open();
+    const QStringList before = snapshot(folder);
+    QCOMPARE(access().checkedLabel().text(), QStringLiteral("Отмечено: 0"));
+
+    operate(trigger);
+
+    QCOMPARE(access().summaryLabel().text(), QStringLiteral("Не отмечен ни один реплей"));
+    QCOMPARE(access().statusLabel().text(), QStringLiteral("1 файл"));
+    QCOMPARE(snapshot(folder), before);
+    QVERIFY(!QFile::exists(OperationJournal::fileFor(folder)));
+    QVERIFY(!access().undoAction()->isEnabled());
+}
+
+// Esc after the first progress report: the files done stay done, the rest
+// untouched, and the summary counts what was done.
+void TestOperationOutcomes::cancelInTheMiddle()
+{
+    const int count = 500;
+    const QByteArray old = twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Name")).build();
+    for (int i = 0; i < count; ++i)
+        QVERIFY(writeBytes(file(QStringLiteral("r%1.rec").arg(i, 3, 10, QLatin1Char('0'))), old));
+    open();
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    QTRY_COMPARE(access().checkedLabel().text(), QStringLiteral("Отмечено: 500"));
+
+    QStringList seen;
+    bool disabled = false;
+    connect(access().worker(), &OperationWorker::progress, this, [&](int handled, int) {
+        seen << access().statusLabel().text();
+        if (handled > 0 && access().cancelButton().isVisible()) {
+            disabled = !access().child<QPushButton>(QStringLiteral("pushButton_2"))->isEnabled()
+                && !access().child<QAction>(QStringLiteral("action_4"))->isEnabled()
+                && !access().toolBar()->actions().at(1)->isEnabled();
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+        }
+    });
+    QTest::mouseClick(access().child<QPushButton>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!access().busy(), 60000);
+
+    QVERIFY(disabled);
+    QVERIFY2(seen.size() >= 2, qPrintable(seen.join(QLatin1String(" | "))));
+    QVERIFY(seen.at(1).contains(QRegularExpression(QStringLiteral("\\d+ / 500$"))));
+    int converted = 0;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray now = fileBytes(file(QStringLiteral("r%1.rec").arg(i, 3, 10, QLatin1Char('0'))));
+        QVERIFY(now == old || now.size() == old.size() + 24);
+        converted += now != old;
+    }
+    QVERIFY2(converted > 0 && converted < count, qPrintable(QString::number(converted) + seen.join(QLatin1String(" | "))));
+    QCOMPARE(access().summaryLabel().text(),
+             QStringLiteral("Конвертировано: %1, пропущено: 0, ошибок: 0; остановлено после %1 из 500").arg(converted));
+    QVERIFY(access().child<QPushButton>(QStringLiteral("pushButton_2"))->isEnabled());
+    QVERIFY(!access().cancelButton().isVisible());
+
+    // The undo takes back exactly what was done.
+    access().undoAction()->trigger();
+    access().waitForOperation();
+    QCOMPARE(access().summaryLabel().text(), QStringLiteral("Отменено: %1, пропущено: 0, ошибок: 0").arg(converted));
+    for (int i = 0; i < count; ++i)
+        QVERIFY(fileBytes(file(QStringLiteral("r%1.rec").arg(i, 3, 10, QLatin1Char('0')))) == old);
+}
+
+void TestOperationOutcomes::undoAfterAChange()
+{
+    QVERIFY(twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("One")).writeTo(file(QStringLiteral("a.rec"))));
+    QVERIFY(twoPlayers(9, QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("Two")).writeTo(file(QStringLiteral("b.rec"))));
+    const QByteArray a = fileBytes(file(QStringLiteral("a.rec")));
+    open();
+    checkRows({ 0, 1 });
+    operate(QStringLiteral("pushButton"));
+    QCOMPARE(access().statusLabel().text(), QStringLiteral("Конвертация реплеев завершена"));
+    QByteArray b = fileBytes(file(QStringLiteral("b.rec")));
+    b.append("more");
+    QVERIFY(writeBytes(file(QStringLiteral("b.rec")), b));
+
+    access().undoAction()->trigger();
+    access().waitForOperation();
+
+    QCOMPARE(access().summaryLabel().text(), QStringLiteral("Отменено: 1, пропущено: 1, ошибок: 0"));
+    QCOMPARE(reasons(), QStringList{ "b.rec: файл изменился после операции: its size or modification time changed" });
+    QCOMPARE(fileBytes(file(QStringLiteral("a.rec"))), a);
+    QCOMPARE(fileBytes(file(QStringLiteral("b.rec"))), b);
+}
+
+void TestOperationOutcomes::shortcuts()
+{
+    for (const char *name : { "a.rec", "b.rec", "c.rec" })
+        QVERIFY(twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")).writeTo(file(QLatin1String(name))));
+    open();
+    // Each shows in its menu.
+    const QHash<QString, QKeySequence> keys{
+        { "action", QKeySequence(Qt::CTRL | Qt::Key_O) },
+        { "action_4", QKeySequence(Qt::CTRL | Qt::Key_A) },
+        { "action_6", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A) },
+        { "action_5", QKeySequence(Qt::Key_Delete) },
+        { "actionUndo", QKeySequence(Qt::CTRL | Qt::Key_Z) },
+        { "toolbar:1", QKeySequence(Qt::Key_F5) },
+    };
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        QCOMPARE(qobject_cast<QAction *>(access().object(it.key()))->shortcut(), it.value());
+    QCOMPARE(access().undoAction()->text(), QStringLiteral("Отменить последнее действие"));
+
+    access().listWidget()->setFocus();
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    QTRY_COMPARE(access().checkedLabel().text(), QStringLiteral("Отмечено: 3"));
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    QTRY_COMPARE(access().checkedLabel().text(), QStringLiteral("Отмечено: 0"));
+
+    QVERIFY(twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")).writeTo(file(QStringLiteral("d.rec"))));
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QCOMPARE(access().listWidget()->count(), 4);
+
+    checkRows({ 1 });
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    access().waitForOperation();
+    QCOMPARE(folderListing(folder), (QStringList{ "a.rec", "c.rec", "d.rec" }));
+    QCOMPARE(access().summaryLabel().text(), QStringLiteral("Удалено: 1, пропущено: 0, ошибок: 0"));
+    QTest::keySequence(window.get(), QKeySequence::Undo);
+    access().waitForOperation();
+    QCOMPARE(folderListing(folder), (QStringList{ "a.rec", "b.rec", "c.rec", "d.rec" }));
+}
+
+void TestOperationOutcomes::shiftClickChecksARange()
+{
+    for (const char *name : { "a.rec", "b.rec", "c.rec", "d.rec", "e.rec" })
+        QVERIFY(twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")).writeTo(file(QLatin1String(name))));
+    open();
+    QListWidget *list = access().listWidget();
+    const auto centre = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(3));
+    QString states;
+    for (int i = 0; i < list->count(); ++i)
+        states += list->item(i)->checkState() == Qt::Checked ? QLatin1Char('c') : QLatin1Char('u');
+    QCOMPARE(states, QStringLiteral("ucccu"));
+    QTRY_COMPARE(access().checkedLabel().text(), QStringLiteral("Отмечено: 3"));
+}
+
+void TestOperationOutcomes::aboutClosesByKeyboard()
+{
+    open();
+    About &about = access().about();
+    for (int key : { int(Qt::Key_Escape), int(Qt::Key_Return) }) {
+        access().child<QAction>(QStringLiteral("action_7"))->trigger();
+        QVERIFY(about.isVisible());
+        QApplication::setActiveWindow(&about);
+        about.setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &about, Qt::Key(key));
+        QVERIFY2(!about.isVisible(), key == Qt::Key_Escape ? "Esc" : "Enter");
+    }
+}
+
+// An operation in the window, taken back by velkaro-cli undo.
+void TestOperationOutcomes::undoneByTheCommandLine()
+{
+    QVERIFY(twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("One")).writeTo(file(QStringLiteral("a.rec"))));
+    QVERIFY(twoPlayers(9, QStringLiteral("Carl"), QStringLiteral("Dan"), QStringLiteral("Two")).writeTo(file(QStringLiteral("b.rec"))));
+    const QStringList before = snapshot(folder);
+    open();
+    checkRows({ 0, 1 });
+    operate(QStringLiteral("pushButton_2"));
+    QCOMPARE(access().statusLabel().text(), QStringLiteral("Реплеи успешно переименованы"));
+    QVERIFY(snapshot(folder) != before);
+
+    QProcess cli;
+    cli.start(QStringLiteral(VELKARO_CLI), { QStringLiteral("undo"), folder });
+    QVERIFY(cli.waitForFinished(60000));
+    const QStringList out = QString::fromUtf8(cli.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(out.last(), QStringLiteral("Undone: 2, skipped: 0, failed: 0"));
+    QCOMPARE(snapshot(folder), before);
+
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QVERIFY(!access().undoAction()->isEnabled());
+    cli.start(QStringLiteral(VELKARO_CLI), { QStringLiteral("undo"), folder });
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 2);
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir ownHome;
+    home = &ownHome;
+    qputenv("HOME", QFile::encodeName(ownHome.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(ownHome.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ownHome.filePath(QStringLiteral("config"))));
+    Velkaro::setApplicationNames();
+    QApplication app(argc, argv);
+    TestOperationOutcomes test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_operationoutcomes.moc"
