@@ -6,7 +6,10 @@
 // are not measured; then it is pointed at DIR and each scanReplays() is
 // timed to its end. The settings are those of the test mode: nothing of a
 // user's is read or written.
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/mainwindow.h"
 #include "benchcommands.h"
@@ -94,6 +98,27 @@ void readAll(const QString &folder, const QStringList &names)
         delete ReplayFolder::read(parser, folder, name).info;
 }
 
+// One change seen through: what it set off, then the list's layout and a
+// repaint of what the list shows.
+double untilRepainted(QListWidget *list, const std::function<void()> &change)
+{
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    QCoreApplication::processEvents();
+    list->viewport()->repaint();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// A key typed into `field`, as the keyboard sends it.
+void typeKey(QLineEdit *field, Qt::Key key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &release);
+}
+
 } // namespace
 
 int scanBench(const QStringList &args)
@@ -159,6 +184,30 @@ int scanBench(const QStringList &args)
         }
     }
     const int listed = access.listWidget()->count();
+
+    // A search typed key by key: "s" (found in most rows: races, names), then
+    // "sa" (a player's name, in fewer), then back to nothing; and each
+    // order once, then the file name order again. Best of the rounds.
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("searchField"));
+    auto *sortBox = window.findChild<QComboBox *>(QStringLiteral("sortBox"));
+    QListWidget *rows = access.listWidget();
+    QList<double> firstKey, secondKey, clearKey, sortMs[4];
+    for (int round = 0; round < rounds; ++round) {
+        firstKey << untilRepainted(rows, [&] { typeKey(field, Qt::Key_S, QStringLiteral("s")); });
+        secondKey << untilRepainted(rows, [&] { typeKey(field, Qt::Key_A, QStringLiteral("a")); });
+        const int shownAfterTwo = listed - [&] {
+            int hidden = 0;
+            for (int i = 0; i < rows->count(); ++i)
+                hidden += rows->isRowHidden(i);
+            return hidden;
+        }();
+        if (round == 0)
+            out << "search \"sa\" shows " << shownAfterTwo << " of " << listed << " rows\n";
+        untilRepainted(rows, [&] { typeKey(field, Qt::Key_Backspace, QString()); });
+        clearKey << untilRepainted(rows, [&] { typeKey(field, Qt::Key_Backspace, QString()); });
+        for (int key : { 1, 2, 3, 0 })
+            sortMs[key] << untilRepainted(rows, [&] { sortBox->setCurrentIndex(key); });
+    }
     qInstallMessageHandler(nullptr);
 
     const auto ms = [](double value) { return QString::number(value, 'f', 1); };
@@ -182,8 +231,18 @@ int scanBench(const QStringList &args)
             << " KiB after: " << QString::number(double(rssAfter - rssBefore) / listed, 'f', 2)
             << " KiB per listed row\n";
     }
+    const auto best = [](const QList<double> &values) { return *std::min_element(values.begin(), values.end()); };
+    out << "search key, ms: \"s\" " << list(firstKey) << "; \"sa\" " << list(secondKey)
+        << "; back to empty " << list(clearKey) << '\n';
+    out << "sort change, ms: date " << list(sortMs[1]) << "; map " << list(sortMs[2]) << "; in-game name "
+        << list(sortMs[3]) << "; file name " << list(sortMs[0]) << '\n';
+    double worstSort = 0;
+    for (const QList<double> &values : sortMs)
+        worstSort = qMax(worstSort, best(values));
+    const double worstKey = qMax(best(firstKey), qMax(best(secondKey), best(clearKey)));
     out << "{\"files\":" << names.size() << ",\"listed\":" << listed << ",\"parse_ms\":" << ms(parseMs)
         << ",\"gui_scan_ms\":" << ms(scanMs) << ",\"rss_before_kib\":" << rssBefore
-        << ",\"rss_after_kib\":" << rssAfter << "}\n";
+        << ",\"rss_after_kib\":" << rssAfter << ",\"search_key_ms\":" << ms(worstKey)
+        << ",\"sort_change_ms\":" << ms(worstSort) << "}\n";
     return 0;
 }

@@ -177,6 +177,122 @@ p, li { white-space: pre-wrap; }
         <translation>s</translation>
     </message>
     <message>
+        <source>Поиск…</source>
+        <translation>Search…</translation>
+    </message>
+    <message>
+        <source>Игроки, расы, карта, имя в игре или имя файла; все слова сразу (Ctrl+F)</source>
+        <translation>Players, races, map, in-game name or file name; all words at once (Ctrl+F)</translation>
+    </message>
+    <message>
+        <source>По имени файла</source>
+        <translation>By file name</translation>
+    </message>
+    <message>
+        <source>По дате</source>
+        <translation>By date</translation>
+    </message>
+    <message>
+        <source>По карте</source>
+        <translation>By map</translation>
+    </message>
+    <message>
+        <source>По имени в игре</source>
+        <translation>By in-game name</translation>
+    </message>
+    <message>
+        <source>Порядок списка</source>
+        <translation>List order</translation>
+    </message>
+    <message>
+        <source>Выбрать папку…</source>
+        <translation>Choose folder…</translation>
+    </message>
+    <message>
+        <source>Папка не найдена: %1</source>
+        <translation>Folder not found: %1</translation>
+    </message>
+    <message>
+        <source>В папке нет реплеев: %1</source>
+        <translation>No replays in the folder: %1</translation>
+    </message>
+    <message>
+        <source>Показать в папке</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>Копировать путь</source>
+        <translation>Copy path</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>%1 Б</source>
+        <translation>%1 B</translation>
+    </message>
+    <message>
+        <source>%1 КБ</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 МБ</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>хозяин игры</source>
+        <translation>host</translation>
+    </message>
+    <message>
+        <source>компьютер</source>
+        <translation>computer</translation>
+    </message>
+    <message>
+        <source>игрок</source>
+        <translation>player</translation>
+    </message>
+    <message>
+        <source>зритель</source>
+        <translation>spectator</translation>
+    </message>
+    <message>
+        <source>пустое место</source>
+        <translation>empty slot</translation>
+    </message>
+    <message>
+        <source>Команда %1: </source>
+        <translation>Team %1: </translation>
+    </message>
+    <message>
+        <source>команда %1</source>
+        <translation>team %1</translation>
+    </message>
+    <message>
+        <source>Файл: </source>
+        <translation>File: </translation>
+    </message>
+    <message>
+        <source>Путь: </source>
+        <translation>Path: </translation>
+    </message>
+    <message>
+        <source>Карта: </source>
+        <translation>Map: </translation>
+    </message>
+    <message>
+        <source>Изменён: </source>
+        <translation>Modified: </translation>
+    </message>
+    <message>
+        <source>Размер: </source>
+        <translation>Size: </translation>
+    </message>
+    <message>
+        <source>Игроки: %1</source>
+        <translation>Players: %1</translation>
+    </message>
+    <message>
         <source>Нечего отменять</source>
         <translation>Nothing to undo</translation>
     </message>

@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <iterator>
 
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QIcon>
+#include <QLocale>
 #include <QSettings>
 #include <QSize>
 #include <QVariant>
@@ -18,13 +21,24 @@
 #include <QListWidget>
 #include <QStatusBar>
 
+#include "app/startlanguage.h"
 #include "app/toolbarcaptions.h"
+#include "list/replaylistitem.h"
 #include "operations/operationjournal.h"
 #include "operations/operationresultspanel.h"
 #include "operations/operationundo.h"
 #include "operations/replayoperation.h"
 #include "operations/operationworker.h"
 #include "ui_mainwindow.h"
+
+namespace {
+
+const char *const geometryKey = "window/geometry";
+const char *const show12Key = "settings/show_1.2";
+const char *const show13Key = "settings/show_1.3";
+const char *const showDEKey = "settings/show_de";
+
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -120,6 +134,23 @@ void MainWindow::init(const OpenRequest &request)
 
     ui->listWidget->setIconSize(QSize(64, 64));
     setUpReplayList();
+    setUpSearchAndSort();
+    setUpRowMenu();
+
+    // What the last run left: the filters, the language, the window's place
+    // and size. A first start speaks the system's language.
+    ui->checkBox->setChecked(settings->value(QLatin1String(show12Key), true).toBool());
+    ui->checkBox_2->setChecked(settings->value(QLatin1String(show13Key), true).toBool());
+    ui->checkBox_3->setChecked(settings->value(QLatin1String(showDEKey), true).toBool());
+    const QString language = StartLanguage::choose(settings->value(StartLanguage::settingsKey()),
+                                                   QLocale::system().uiLanguages());
+    if (language == QLatin1String("en") && translator.load(QStringLiteral(":/velkaro_en.qm"))) {
+        QCoreApplication::installTranslator(&translator);
+        applyLanguage(ToolBarCaptions::english, false);
+    } else {
+        showFolderInTitle();
+    }
+    restoreGeometry(settings->value(QLatin1String(geometryKey)).toByteArray());
 
     if (!request.isEmpty()) {
         openRequest(request);
@@ -132,6 +163,28 @@ void MainWindow::init(const OpenRequest &request)
     scanReplays();
 }
 
+void MainWindow::saveFilters()
+{
+    settings->setValue(QLatin1String(show12Key), ui->checkBox->isChecked());
+    settings->setValue(QLatin1String(show13Key), ui->checkBox_2->isChecked());
+    settings->setValue(QLatin1String(showDEKey), ui->checkBox_3->isChecked());
+    settings->sync();
+}
+
+void MainWindow::saveWindowSettings()
+{
+    if (!settings)
+        return;
+    settings->setValue(QLatin1String(geometryKey), saveGeometry());
+    settings->sync();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    saveWindowSettings();
+    QMainWindow::closeEvent(event);
+}
+
 MainWindow::~MainWindow()
 {
     // An operation under way stops after its current file; its end is not
@@ -141,11 +194,10 @@ MainWindow::~MainWindow()
         delete worker;
         worker = nullptr;
     }
+    // Deletes every row item, then the records they show.
+    ui->listWidget->clear();
     qDeleteAll(replays);
     replays.clear();
-
-    // Deletes every row item; the row widgets go with the list.
-    ui->listWidget->clear();
 
     delete parser;
     delete settings;
@@ -155,7 +207,8 @@ MainWindow::~MainWindow()
 void MainWindow::on_action_2_triggered()
 {
     // Leaves at once: no event loop return, no destructors of the window or
-    // the application. The only setting is flushed when it is written.
+    // the application. Settings are flushed when they are written.
+    saveWindowSettings();
     std::exit(0);
 }
 

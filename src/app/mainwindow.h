@@ -8,21 +8,31 @@
 #include <QPushButton>
 #include <QMainWindow>
 #include <QModelIndex>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 
 #include "app/about.h"
 #include "app/openrequest.h"
+#include "list/replaysearch.h"
+#include "list/replaysort.h"
 #include "operations/operationoutcome.h"
 
 #include <memory>
+#include <vector>
 
 class OperationJournal;
 class OperationResultsPanel;
 class OperationUndo;
 class OperationWorker;
 class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
 class QSettings;
+class QTimer;
+class ReplayListItem;
 class ReplayInfo;
 class ReplayOperation;
 class ReplayParser;
@@ -40,6 +50,8 @@ class MainWindow;
 //   app/mainwindow_language.cpp        Russian/English switch
 //   list/mainwindow_scan.cpp           folder scan, filter, refresh
 //   list/mainwindow_rows.cpp           rows, click toggle, check/uncheck all
+//   list/mainwindow_search.cpp         search field, sort control, the count
+//   list/mainwindow_rowmenu.cpp        a row's context menu
 //   operations/mainwindow_operations.cpp  the four replay operations, their
 //                                      progress, outcome and undo
 class MainWindow : public QMainWindow
@@ -85,6 +97,13 @@ private slots:
     void cancelOperation();
     void showOperationResults();
 
+    void searchChanged();
+    void sortChanged();
+    void showRowMenu(const QPoint &position);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QString findInstallLocation();
     // Shows the request's folder (not stored) and selects its replay.
@@ -94,12 +113,76 @@ private:
     bool selectReplay(const QString &fileName);
     void scanReplays();
     QString fileCountSuffix(int n);
-    void addReplayItem(QString fileName, QString mapName, QString gameName, QString version);
+    // A scan that checks again the rows of `checked` (file paths) it lists.
+    void scanReplays(const QSet<QString> &checked);
+    // Appends the row of `replay`, a record of `replays`.
+    ReplayListItem *addReplayItem(const ReplayInfo &replay);
     QString openFolderCaption();
     // Re-applies every text after a language change: the form, the About
     // window, the tool bar captions (one of the two lists in
-    // toolbarcaptions.h), then the rows and status through a rescan.
-    void applyLanguage(const char *const *toolBarCaptions);
+    // toolbarcaptions.h), then the rows and status through a rescan unless
+    // `rescan` is false.
+    void applyLanguage(const char *const *toolBarCaptions, bool rescan = true);
+
+    // The rows, known by their files' paths. Row i shows replays[i], in the
+    // order of `sortOrder`; rows the search leaves out are hidden, not
+    // removed. These let one file's change reach the list without a scan.
+    //
+    // Adds the row of `replay` (the window takes the record) at its place
+    // in the order, or puts it in place of the row of the same path, which
+    // keeps its check mark. A replay of a version the filter leaves out
+    // only removes the row of its path. Returns its row, or -1.
+    int putReplay(ReplayInfo *replay);
+    // Removes the row and the record of `path`; false when none is listed.
+    bool dropReplay(const QString &path);
+    // The row of the replay at `path`, or -1.
+    int rowOfPath(const QString &path) const;
+    ReplayListItem *rowItem(int row) const;
+
+    // What the operations act on: the context menu's row while one of its
+    // entries runs, otherwise the checked rows that are shown.
+    QList<ReplayInfo *> operationTargets() const;
+    QSet<QString> checkedPaths() const;
+    // Selects (highlights) the rows of `paths`, clearing the rest, and
+    // brings the first into view.
+    void selectRows(const QStringList &paths);
+
+    // Search, sort and the count of shown rows (list/mainwindow_search.cpp).
+    void setUpSearchAndSort();
+    void retranslateSearchAndSort();
+    void applySearch();
+    void applySort();
+    void showCount();
+    void focusSearch();
+    // Makes the rows' search texts a few at a time while the window is
+    // idle after a scan, so that the first key typed finds them ready.
+    void prepareSearchTexts();
+    int searchTextsReady = 0;
+    QTimer *searchTextTimer = nullptr;
+    ReplaySearch search;
+    ReplaySort sortOrder;
+    int hiddenRows = 0;
+    QLineEdit *searchField = nullptr;
+    QComboBox *sortBox = nullptr;
+
+    // The line that tells an empty or a missing folder in the list area.
+    void showFolderState();
+    QWidget *folderPanel = nullptr;
+    QLabel *folderPanelText = nullptr;
+    QPushButton *folderPanelButton = nullptr;
+    void showFolderInTitle();
+
+    // The row context menu (list/mainwindow_rowmenu.cpp).
+    void setUpRowMenu();
+    void retranslateRowMenu();
+    void runOnMenuRow(void (MainWindow::*operation)());
+    QMenu *rowMenu = nullptr;
+    QString menuRowPath;
+
+    // Remembered between starts: geometry, language, filters, sort.
+    void saveWindowSettings();
+    void saveFilters();
+    bool english = false;
 
     QTranslator translator;
     About about;
@@ -122,7 +205,7 @@ private:
     // once for each folder the window shows is enough.
     QString clearedFolder;
 
-    // The operations (operations/). The checked rows' records go to a worker
+    // The operations (operations/). The targets' records go to a worker
     // thread, which journals and changes the files; meanwhile everything
     // that could change the rows is disabled. The outcome is summed up in
     // the status bar, with the files not done a click away.
@@ -141,6 +224,9 @@ private:
     std::unique_ptr<ReplayOperation> operation;
     std::unique_ptr<OperationUndo> undoRun;
     QList<ReplayInfo *> operationReplays;
+    // Per step, the path of the file it changed (its new path after a
+    // rename), empty otherwise: the rows selected after the operation.
+    std::vector<QString> changedPaths;
     std::unique_ptr<OperationOutcome> lastOutcome;
     bool noneChecked = false;
     OperationKind runningKind = OperationKind::RenameInGame;

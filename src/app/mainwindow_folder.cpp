@@ -2,8 +2,35 @@
 
 #include "app/installlocation.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QSettings>
+
+#include "ui_mainwindow.h"
+
+namespace {
+
+// The dialog opens at the folder shown, or at the nearest folder above it
+// that still exists.
+QString dialogStart(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QDir::homePath();
+    QString path = QFileInfo(folder).absoluteFilePath();
+    for (int up = 0; up < 256; ++up) {
+        if (QFileInfo(path).isDir())
+            return path;
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return QDir::homePath();
+}
+
+} // namespace
 
 QString MainWindow::findInstallLocation()
 {
@@ -13,13 +40,16 @@ QString MainWindow::findInstallLocation()
 void MainWindow::on_action_triggered()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, openFolderCaption(), QStringLiteral("/home"),
+        this, openFolderCaption(), dialogStart(replayPath),
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty())
         return;
     replayPath = folder;
     settings->setValue(QStringLiteral("settings/replay_path"), replayPath);
     settings->sync();
+    showFolderInTitle();
     scanning = false;
     scanReplays();
+    // Another folder starts at its first row.
+    ui->listWidget->scrollToTop();
 }

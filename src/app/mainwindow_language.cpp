@@ -4,15 +4,21 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <QSettings>
+
+#include "app/startlanguage.h"
 #include "app/toolbarcaptions.h"
+#include "list/replaylistitem.h"
 #include "ui_mainwindow.h"
 
 // The interface is English exactly while the translator is installed. The
-// choice is not stored: every start is in Russian.
+// choice is stored, and the next start shows it.
 
 void MainWindow::on_actionRussian_triggered()
 {
     QCoreApplication::removeTranslator(&translator);
+    settings->setValue(StartLanguage::settingsKey(), QStringLiteral("ru"));
+    settings->sync();
     applyLanguage(ToolBarCaptions::russian);
 }
 
@@ -22,13 +28,19 @@ void MainWindow::on_actionEnglish_triggered()
     if (!translator.load(QStringLiteral(":/velkaro_en.qm")))
         return;
     QCoreApplication::installTranslator(&translator);
+    settings->setValue(StartLanguage::settingsKey(), QStringLiteral("en"));
+    settings->sync();
     applyLanguage(ToolBarCaptions::english);
 }
 
-void MainWindow::applyLanguage(const char *const *toolBarCaptions)
+void MainWindow::applyLanguage(const char *const *toolBarCaptions, bool rescan)
 {
+    english = toolBarCaptions == ToolBarCaptions::english;
+    ReplayListItem::english = english;
     ui->retranslateUi(this);
     about.retranslate();
+    retranslateSearchAndSort();
+    retranslateRowMenu();
 
     // The last entry holds the progress bar and keeps its (empty) text.
     const QList<QAction *> entries = ui->mainToolBar->actions();
@@ -36,6 +48,8 @@ void MainWindow::applyLanguage(const char *const *toolBarCaptions)
         entries.at(i)->setText(QString::fromUtf8(toolBarCaptions[i]));
 
     // Status texts, count words and row prefixes are made at scan time.
+    if (!rescan)
+        return;
     scanning = false;
     scanReplays();
     retranslateOperations();

@@ -10,13 +10,16 @@ void MainWindow::openRequest(const OpenRequest &request)
     // For this run only: the stored folder is what the user picked.
     replayPath = request.folder;
     qDebug() << replayPath;
+    showFolderInTitle();
     scanning = false;
     const quint64 generation = scanGeneration + 1;
     scanReplays();
     // A scan started meanwhile (another hand-over, a check box) built the
     // list that is shown; its row choice stands.
-    if (generation == scanGeneration && !request.fileName.isEmpty())
-        selectReplay(request.fileName);
+    if (generation != scanGeneration)
+        return;
+    if (request.fileName.isEmpty() || !selectReplay(request.fileName))
+        ui->listWidget->scrollToTop();
 }
 
 void MainWindow::openHandedOver(const QString &path)

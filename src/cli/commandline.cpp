@@ -8,7 +8,7 @@ struct CommandRule
 {
     QLatin1String name;
     CommandLine::Command command;
-    QLatin1String options[4]; // the options the command takes
+    QLatin1String options[6]; // the options the command takes
     bool folder;              // one folder rather than files
     bool optionalFolder;      // at most one folder
 };
@@ -16,7 +16,8 @@ struct CommandRule
 const CommandRule commandRules[] = {
     { QLatin1String("list"), CommandLine::List,
       { QLatin1String("--json"), QLatin1String("--hide-1.2"), QLatin1String("--hide-1.3"),
-        QLatin1String("--hide-de") }, true, false },
+        QLatin1String("--hide-de"), QLatin1String("--find"), QLatin1String("--sort") },
+      true, false },
     { QLatin1String("show"), CommandLine::Show, { QLatin1String("--json") }, false, false },
     { QLatin1String("rename-ingame"), CommandLine::RenameInGame, {}, false, false },
     { QLatin1String("rename-files"), CommandLine::RenameFiles, {}, false, false },
@@ -39,6 +40,25 @@ bool takesOption(const CommandRule &rule, const QString &option)
             return true;
     }
     return false;
+}
+
+// Options followed by a value: "--find TEXT" or "--find=TEXT".
+bool takesValue(const QString &option)
+{
+    return option == QLatin1String("--find") || option == QLatin1String("--sort");
+}
+
+// Sets an option with a value; returns an error, or an empty text.
+QString setValueOption(CommandLine &line, const QString &option, const QString &value)
+{
+    if (option == QLatin1String("--find")) {
+        line.find = value;
+        return QString();
+    }
+    bool known = false;
+    line.sort = ReplaySort::keyFromName(value, &known);
+    return known ? QString()
+                 : QStringLiteral("unknown sort order '%1' (name, date, map or ingame)").arg(value);
 }
 
 void setOption(CommandLine &line, const QString &option)
@@ -95,6 +115,20 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         } else if (argument == QLatin1String("--help")) {
             line.command = Help;
             return line;
+        } else if (takesOption(*rule, argument.section(QLatin1Char('='), 0, 0))
+                   && takesValue(argument.section(QLatin1Char('='), 0, 0))) {
+            const QString option = argument.section(QLatin1Char('='), 0, 0);
+            QString value;
+            if (argument.contains(QLatin1Char('='))) {
+                value = argument.section(QLatin1Char('='), 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments.at(++i);
+            } else {
+                return invalid(QStringLiteral("%1: %2 needs a value").arg(rule->name, option));
+            }
+            const QString error = setValueOption(line, option, value);
+            if (!error.isEmpty())
+                return invalid(QStringLiteral("%1: %2").arg(rule->name, error));
         } else if (takesOption(*rule, argument)) {
             setOption(line, argument);
         } else {
@@ -120,7 +154,8 @@ QString CommandLine::usage()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  velkaro-cli list   [--json] [--hide-1.2] [--hide-1.3] [--hide-de] FOLDER\n"
+        "  velkaro-cli list   [--json] [--hide-1.2] [--hide-1.3] [--hide-de]\n"
+        "                     [--find TEXT] [--sort name|date|map|ingame] FOLDER\n"
         "  velkaro-cli show   [--json] FILE...\n"
         "  velkaro-cli rename-ingame FILE...\n"
         "  velkaro-cli rename-files  FILE...\n"
@@ -134,7 +169,11 @@ QString CommandLine::usage()
         "  list           the folder's replays, in name order, and the files that\n"
         "                 are not listed with the reason; --hide-1.2, --hide-1.3\n"
         "                 and --hide-de leave out the replays of that game version\n"
-        "                 (DE: the Definitive Edition)\n"
+        "                 (DE: the Definitive Edition); --find lists the replays\n"
+        "                 where every word of TEXT occurs (players, races, map,\n"
+        "                 in-game name, file name; letter case ignored); --sort\n"
+        "                 orders them by file name (the default), date (newest\n"
+        "                 first), map or in-game name\n"
         "  show           the named replays\n"
         "  rename-ingame  give two-player replays the in-game name made of the\n"
         "                 players, races and map, e.g. AlexandVBob|SM/OR|FC\n"

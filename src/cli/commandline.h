@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "list/replayfolder.h"
+#include "list/replaysort.h"
 
 // What the command line asks for. Options may stand anywhere after the
 // command; "--" ends them, so that a file may be called "-x.rec".
@@ -27,6 +28,8 @@ struct CommandLine
     QString error;
     bool json = false;                  // list, show
     ReplayFolder::VersionFilter filter; // list
+    QString find;                       // list --find: the search text
+    ReplaySort::Key sort = ReplaySort::ByName; // list --sort
     bool permanent = false;             // delete
     QStringList paths;                  // list, undo: the folder; the others: files
 

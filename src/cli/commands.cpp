@@ -10,6 +10,8 @@
 #include "cli/console.h"
 #include "cli/report.h"
 #include "list/replayfolder.h"
+#include "list/replaysearch.h"
+#include "list/replaysort.h"
 #include "operations/operationjournal.h"
 #include "operations/operationoutcome.h"
 #include "operations/operationresult.h"
@@ -68,11 +70,17 @@ int list(const CommandLine &line, Console &console)
     const QString folder = QDir(argument).absolutePath();
     ReplayParser parser;
     Report report;
+    // The window's search and sort rules.
+    const ReplaySearch search(line.find);
+    QList<ReplayInfo *> found;
     for (const QString &name : ReplayFolder::entries(folder)) {
         ReplayFolder::Entry entry = ReplayFolder::read(parser, folder, name, line.filter);
         switch (entry.outcome) {
         case ReplayFolder::Entry::Accepted:
-            report.replays.emplace_back(entry.info);
+            if (search.matches(*entry.info))
+                found.append(entry.info);
+            else
+                delete entry.info;
             break;
         case ReplayFolder::Entry::Hidden:
             break;
@@ -82,6 +90,10 @@ int list(const CommandLine &line, Console &console)
             break;
         }
     }
+    if (line.sort != ReplaySort::ByName)
+        ReplaySort(line.sort).sort(found);
+    for (ReplayInfo *replay : std::as_const(found))
+        report.replays.emplace_back(replay);
 
     if (line.json) {
         QJsonObject object = report.json();

@@ -1,6 +1,8 @@
 #include "cli/report.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QJsonValue>
 
 #include "cli/console.h"
 #include "list/replayfolder.h"
@@ -58,6 +60,9 @@ QJsonObject replayJson(const ReplayInfo &replay)
         { QStringLiteral("mapName"), validUnicode(replay.mapName) },
         { QStringLiteral("playerCount"), replay.playerCount },
         { QStringLiteral("players"), players },
+        { QStringLiteral("modified"),
+          replay.modified.isValid() ? QJsonValue(replay.modified.toUTC().toString(Qt::ISODate)) : QJsonValue() },
+        { QStringLiteral("size"), replay.fileSize },
     };
 }
 
@@ -74,10 +79,14 @@ QJsonObject Report::json() const
 
 QStringList Report::table() const
 {
-    QList<QStringList> rows{ { QStringLiteral("FILE"), QStringLiteral("VERSION"), QStringLiteral("IN-GAME NAME"),
-                               QStringLiteral("MAP"), QStringLiteral("PLAYERS") } };
+    QList<QStringList> rows{ { QStringLiteral("FILE"), QStringLiteral("DATE"), QStringLiteral("VERSION"),
+                               QStringLiteral("IN-GAME NAME"), QStringLiteral("MAP"), QStringLiteral("PLAYERS") } };
     for (const auto &replay : replays) {
-        rows.append({ replay->fileName, replay->versionText(), replay->gameName,
+        // Local time, as a file manager shows it.
+        const QString date = replay->modified.isValid()
+            ? replay->modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+            : QString();
+        rows.append({ replay->fileName, date, replay->versionText(), replay->gameName,
                       replay->mapName, playersText(*replay) });
     }
 

@@ -28,12 +28,13 @@ struct Report
 
     // {"replays": [...], "rejected": [...]}
     QJsonObject json() const;
-    // A table of the replays: file, version, in-game name, map, players.
+    // A table of the replays: file, date, version, in-game name, map, players.
     QStringList table() const;
 };
 
 // One replay: file, path, version, versionText, edition, gameName, mapName,
-// playerCount and players (name, race, raceCode, team, slotType, slot).
+// playerCount, players (name, race, raceCode, team, slotType, slot),
+// modified (ISO 8601, UTC) and size (bytes).
 QJsonObject replayJson(const ReplayInfo &replay);
 
 #endif

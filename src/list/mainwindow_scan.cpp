@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
 
 #include "list/replayfolder.h"
+#include "list/replaylistitem.h"
 #include "operations/replaywriter.h"
 #include "replay/replayinfo.h"
 #include "ui_mainwindow.h"
@@ -23,6 +25,11 @@ constexpr qint64 eventIntervalMs = 16;
 
 void MainWindow::scanReplays()
 {
+    scanReplays(QSet<QString>());
+}
+
+void MainWindow::scanReplays(const QSet<QString> &checked)
+{
     // A scan started from this one's event processing (a check box, another
     // folder, an operation) supersedes it: this one then stops and leaves
     // the list the newer scan built.
@@ -31,9 +38,11 @@ void MainWindow::scanReplays()
     const quint64 generation = ++scanGeneration;
     scanning = true;
 
+    // The rows first: they show the records.
+    ui->listWidget->clear();
+    hiddenRows = 0;
     qDeleteAll(replays);
     replays.clear();
-    ui->listWidget->clear();
     mapIcons.clear();
 
     // What edits cut short (a program killed, the power gone) left beside
@@ -65,7 +74,9 @@ void MainWindow::scanReplays()
             // together.
             ReplayInfo *info = entry.info;
             replays.append(info);
-            addReplayItem(name, info->mapName.toLower(), info->gameName, info->versionText());
+            ReplayListItem *item = addReplayItem(*info);
+            if (checked.contains(info->filePath))
+                item->setCheckState(Qt::Checked);
         }
 
         ui->progressBar->setValue(static_cast<int>(100.0 / count * k));
@@ -84,9 +95,15 @@ void MainWindow::scanReplays()
 
     ui->progressBar->setUpdatesEnabled(true);
     ui->progressBar->setValue(100);
-    const int rows = ui->listWidget->count();
-    statusLabel.setText(QString::number(rows) + fileCountSuffix(rows));
+    // The folder's order is the file name order; the others sort now.
+    if (sortOrder.key != ReplaySort::ByName)
+        applySort();
     scanning = false;
+    showCount();
+    showFolderState();
+    searchTextsReady = 0;
+    if (searchTextTimer)
+        searchTextTimer->start();
     lastClickedRow = -1;
     updateCheckedCount();
     updateUndoAction();
@@ -94,26 +111,30 @@ void MainWindow::scanReplays()
 
 void MainWindow::update()
 {
+    // A refresh keeps the check marks of the replays it lists again.
     if (!scanning && !isBusy())
-        scanReplays();
+        scanReplays(checkedPaths());
 }
 
 void MainWindow::on_checkBox_clicked()
 {
+    saveFilters();
     scanning = false;
-    scanReplays();
+    scanReplays(checkedPaths());
 }
 
 void MainWindow::on_checkBox_2_clicked()
 {
+    saveFilters();
     scanning = false;
-    scanReplays();
+    scanReplays(checkedPaths());
 }
 
 void MainWindow::on_checkBox_3_clicked()
 {
+    saveFilters();
     scanning = false;
-    scanReplays();
+    scanReplays(checkedPaths());
 }
 
 QString MainWindow::fileCountSuffix(int n)

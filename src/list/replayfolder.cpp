@@ -109,6 +109,8 @@ Entry readFile(ReplayParser &parser, const QString &path)
         return entry;
     }
     info->fileName = fileInfo.fileName();
+    info->modified = fileInfo.lastModified().toUTC();
+    info->fileSize = fileInfo.size();
     entry.info = info;
     entry.outcome = Entry::Accepted;
     return entry;

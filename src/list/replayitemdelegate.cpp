@@ -6,6 +6,50 @@
 
 #include "list/newitem.h"
 
+#include <QFontMetrics>
+#include <QStringList>
+
+namespace {
+
+// Below this width of the text area the three lines have the row alone.
+constexpr int detailsFrom = 420;
+constexpr int fileWidth = 170;
+constexpr int gap = 12;
+
+// `lines` from the top of `area`, centred as a block, each cut to the width.
+void drawLines(QPainter *painter, const QRect &area, const QStringList &lines)
+{
+    const QFontMetrics metrics = painter->fontMetrics();
+    const int height = metrics.lineSpacing();
+    const int fit = qMax(1, area.height() / height);
+    const int count = qMin<int>(lines.size(), fit);
+    int y = area.top() + (area.height() - count * height) / 2;
+    for (int i = 0; i < count; ++i, y += height) {
+        // What does not fit is summed up on the last line.
+        QString line = lines.at(i);
+        if (i == count - 1 && count < lines.size())
+            line = QStringList(lines.mid(i)).join(QStringLiteral("; "));
+        painter->drawText(QRect(area.left(), y, area.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(line, Qt::ElideRight, area.width()));
+    }
+}
+
+} // namespace
+
+ReplayItemDelegate::Parts ReplayItemDelegate::parts(const QRect &text)
+{
+    Parts parts{ text, QRect(), QRect() };
+    if (text.width() < detailsFrom)
+        return parts;
+    const int lines = qBound(220, text.width() * 35 / 100, 380);
+    parts.lines.setWidth(lines);
+    parts.file = QRect(text.right() - fileWidth + 1, text.top(), fileWidth, text.height());
+    const int players = text.width() - lines - fileWidth - 2 * gap;
+    if (players >= 120)
+        parts.players = QRect(text.left() + lines + gap, text.top(), players, text.height());
+    return parts;
+}
+
 ReplayItemDelegate::ReplayItemDelegate(QListView *view)
     : QStyledItemDelegate(view)
     , row(new NewItem(QString(), QString(), QString(), view->viewport()))
@@ -23,12 +67,38 @@ void ReplayItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                   index.data(ReplayRow::VersionRole).toString());
     // The view gives a widget laid over a row exactly this geometry.
     updateEditorGeometry(row, option, index);
+    const Parts where = parts(row->geometry());
+    if (where.lines.width() != row->width())
+        row->setGeometry(where.lines);
 
     // Rendering through the painter's transformation puts the row at the
     // right place on every paint device, the grabs of tests included.
     painter->save();
     painter->translate(row->pos());
     row->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter->restore();
+
+    if (where.file.isEmpty())
+        return;
+    painter->save();
+    painter->setFont(row->font());
+    painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                 : QPalette::Text));
+    if (!where.players.isEmpty()) {
+        // The races' names where every line fits, else their codes.
+        QStringList lines = index.data(ReplayRow::PlayersReadableRole).toStringList();
+        const QFontMetrics metrics = painter->fontMetrics();
+        for (const QString &line : std::as_const(lines)) {
+            if (metrics.horizontalAdvance(line) > where.players.width()) {
+                lines = index.data(ReplayRow::PlayersRole).toStringList();
+                break;
+            }
+        }
+        drawLines(painter, where.players, lines);
+    }
+    const QStringList file = { index.data(ReplayRow::MapRole).toString(),
+                               index.data(ReplayRow::FileDetailsRole).toString() };
+    drawLines(painter, where.file, file);
     painter->restore();
 }
 

@@ -1,27 +1,21 @@
 #ifndef VELKARO_REPLAYITEMDELEGATE_H
 #define VELKARO_REPLAYITEMDELEGATE_H
 
+#include <QIcon>
 #include <QStyledItemDelegate>
+
+#include "list/replaylistitem.h"
 
 class NewItem;
 class QListView;
-
-// Data roles of a replay row's list item. Besides the toolkit's decoration
-// (the map picture), check state and size hint, the item carries the three
-// lines its NewItem shows, already translated.
-namespace ReplayRow {
-enum Role {
-    FileNameRole = Qt::UserRole + 1, // the entry name, e.g. "match.rec"
-    GameNameRole,                    // "В игре: " + in-game name
-    VersionRole                      // "Версия: " + "1.2", "1.3" or "DE"
-};
-}
 
 // Paints replay rows. A list with a widget laid over every row grows slow
 // with thousands of rows, so this delegate keeps one NewItem and, for each
 // row it paints, fills in the row's texts and renders it where a widget laid
 // over the row would stand, on top of the default painting of check box and
-// picture. The user sees the same either way.
+// picture. Where the row is wide enough, the three lines keep the left part
+// and the players with their races, the map, and the file's date and size
+// are painted to their right.
 class ReplayItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -35,6 +29,16 @@ public:
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+
+    // Where the parts of a row's text area go, for a text area `text`
+    // (the geometry of the three lines when they fill the row).
+    struct Parts
+    {
+        QRect lines;   // the three lines
+        QRect players; // empty when there is no room for them
+        QRect file;    // map, date and size; empty when there is no room
+    };
+    static Parts parts(const QRect &text);
 
 private:
     // A hidden child of the view's viewport, so that it has the font,

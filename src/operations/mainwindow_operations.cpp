@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QToolBar>
 
 #include "operations/operationjournal.h"
@@ -16,9 +18,11 @@
 #include "replay/replayinfo.h"
 #include "ui_mainwindow.h"
 
-// The operations act on the checked rows; row i belongs to replays[i]. The
-// records go to the worker as they are: while it runs nothing rescans or
-// changes the list, and its end brings a full rescan.
+// The operations act on operationTargets(): the checked rows the search
+// shows, or the one row of the context menu. The records go to the worker as
+// they are, which only reads them: while it runs nothing rescans or drops
+// rows. Its end brings a full rescan, which shows what became of every file,
+// and then selects the rows of the files it changed, in their new places.
 
 void MainWindow::on_pushButton_clicked()
 {
@@ -49,11 +53,7 @@ void MainWindow::startOperation(OperationKind kind)
 {
     if (isBusy())
         return;
-    operationReplays.clear();
-    for (int i = 0; i < ui->listWidget->count() && i < replays.size(); ++i) {
-        if (ui->listWidget->item(i)->checkState() == Qt::Checked)
-            operationReplays.append(replays.at(i));
-    }
+    operationReplays = operationTargets();
     lastOutcome.reset();
     if (operationReplays.isEmpty()) {
         // Nothing is touched, and the list stays as it is.
@@ -68,9 +68,17 @@ void MainWindow::startOperation(OperationKind kind)
     setBusy(true);
     const QList<ReplayInfo *> records = operationReplays;
     ReplayOperation *const op = operation.get();
-    worker->start(kind, int(records.size()), [records, op](int i, QString *path) {
+    // Each step writes its own slot; the window reads them once the worker
+    // has ended.
+    changedPaths.assign(std::size_t(records.size()), QString());
+    QString *const changed = changedPaths.data();
+    worker->start(kind, int(records.size()), [records, op, kind, changed](int i, QString *path) {
         *path = records.at(i)->filePath;
-        return op->apply(*records.at(i));
+        const OperationResult result = op->apply(*records.at(i));
+        // A removed file has no row to select; a renamed one has its new path.
+        if (result.changed() && kind != OperationKind::Remove && kind != OperationKind::Delete)
+            changed[i] = kind == OperationKind::RenameFiles ? result.path : *path;
+        return result;
     });
 }
 
@@ -91,10 +99,16 @@ void MainWindow::undoLastOperation()
     runningKind = OperationKind::Undo;
     setBusy(true);
     OperationUndo *const undo = undoRun.get();
+    // Every step taken back puts its file at the path the journal recorded.
+    changedPaths.assign(std::size_t(undo->count()), QString());
+    QString *const changed = changedPaths.data();
     worker->start(OperationKind::Undo, undo->count(),
-                  [undo](int i, QString *path) {
+                  [undo, changed](int i, QString *path) {
                       *path = undo->path(i);
-                      return undo->undo(i);
+                      const OperationResult result = undo->undo(i);
+                      if (result.status == OperationResult::Done)
+                          changed[i] = *path;
+                      return result;
                   },
                   [undo] { undo->finish(); });
 }
@@ -126,10 +140,18 @@ void MainWindow::operationFinished()
     journal.reset();
     undoRun.reset();
     operationReplays.clear();
+    QStringList changed;
+    for (const QString &path : changedPaths) {
+        if (!path.isEmpty())
+            changed.append(path);
+    }
+    changedPaths.clear();
     setBusy(false);
 
+    // The rows it changed are selected, not left checked.
     scanning = false;
     scanReplays();
+    selectRows(changed);
     // The written texts only when every checked replay was done.
     if (lastOutcome->allDone()) {
         if (lastOutcome->kind() == OperationKind::RenameInGame)
@@ -143,13 +165,20 @@ void MainWindow::operationFinished()
 void MainWindow::setBusy(bool busy)
 {
     for (QWidget *widget : std::initializer_list<QWidget *>{ ui->pushButton, ui->pushButton_2, ui->pushButton_4,
-                                                            ui->checkBox, ui->checkBox_2 })
+                                                            ui->checkBox, ui->checkBox_2, ui->checkBox_3 })
         widget->setEnabled(!busy);
     for (QAction *action : ui->mainToolBar->actions())
         action->setEnabled(!busy);
     for (QAction *action : { ui->action, ui->action_4, ui->action_5, ui->action_6, ui->actionRussian,
                              ui->actionEnglish })
         action->setEnabled(!busy);
+    // The row menu's operations; its path and folder entries stay.
+    for (QAction *action : rowMenu->actions()) {
+        if (action->objectName().startsWith(QLatin1String("actionRow")))
+            action->setEnabled(!busy);
+    }
+    if (folderPanelButton)
+        folderPanelButton->setEnabled(!busy);
     cancelButton.setVisible(busy);
     if (busy) {
         summaryLabel.clear();

@@ -1,6 +1,7 @@
 #ifndef VELKARO_REPLAYINFO_H
 #define VELKARO_REPLAYINFO_H
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -46,6 +47,10 @@ public:
     QString filePath;
     // Set by the folder scan once the replay is listed.
     QString fileName;
+    // The file's last change (UTC) and size in bytes, as read with it;
+    // invalid and -1 until then.
+    QDateTime modified;
+    qint64 fileSize = -1;
 
     // Upper-cased first letters of the map name's "_"-separated parts after
     // the first: "2p_battle_marshes" gives "BM".

@@ -166,6 +166,15 @@ void TestCli::init()
         file.write("not a replay at all\n");
     }
 
+    // Changed an hour apart, oldest first: alpha, Beta, c, tiny.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const char *const byAge[] = { "alpha.rec", "Beta.rec", "c.REC", "tiny.rec" };
+    for (int i = 0; i < 4; ++i) {
+        QFile file(path(QLatin1String(byAge[i])));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now.addSecs(3600 * (i - 4)), QFileDevice::FileModificationTime));
+    }
+
     initial = state();
     QCOMPARE(initial, QStringList({ "Beta.rec v10 Evening game - 3", "alpha.rec v9 Fallen city",
                                     "c.REC v10 Fallen city", "dawn.rec v10 Dawn game", "dir.rec/", "junk.rec", "locked.rec v9 Fallen city",
@@ -288,6 +297,12 @@ void TestCli::usage_data()
     }
     QTest::newRow("delete only options") << QStringList{ "delete", "--permanent", "--" } << 2
                                          << "velkaro-cli: delete: missing FILE";
+    QTest::newRow("find without text") << QStringList{ "list", ".", "--find" } << 2
+                                       << "velkaro-cli: list: --find needs a value";
+    QTest::newRow("unknown sort") << QStringList{ "list", "--sort", "size", "." } << 2
+                                  << "velkaro-cli: list: unknown sort order 'size' (name, date, map or ingame)";
+    QTest::newRow("find for show") << QStringList{ "show", "--find", "x", "alpha.rec" } << 2
+                                   << "velkaro-cli: unknown option '--find' for show";
     QTest::newRow("help") << QStringList{ "--help" } << 0 << "Usage:";
     QTest::newRow("help after a command") << QStringList{ "delete", "alpha.rec", "--help" } << 0 << "Usage:";
     QTest::newRow("version") << QStringList{ "--version" } << 0 << "velkaro-cli " VELKARO_VERSION;
@@ -329,6 +344,18 @@ void TestCli::list_data()
     QTest::newRow("hide all three") << QStringList{ "--hide-de", "--hide-1.3", "--hide-1.2" } << QStringList();
     QTest::newRow("options behind the folder") << QStringList{ "--hide-1.2", "FOLDER", "--json", "--hide-de" }
                                                << QStringList{ "Beta.rec", "c.REC" };
+    // The window's search: every word, letter case ignored, races by name.
+    QTest::newRow("find a player") << QStringList{ "--find", "ALEXANDER" } << QStringList{ "alpha.rec", "c.REC" };
+    QTest::newRow("find two words") << QStringList{ "--find=alexander 1.2-only" } << QStringList();
+    QTest::newRow("find a race by name") << QStringList{ "--find", "Tau Empire" } << QStringList{ "Beta.rec" };
+    QTest::newRow("find and filter") << QStringList{ "--find", "fallen", "--hide-1.3" }
+                                     << QStringList{ "alpha.rec", "tiny.rec" };
+    QTest::newRow("find nothing typed") << QStringList{ "--find", "" } << all;
+    // Ties keep the file name order.
+    QTest::newRow("sort by in-game name") << QStringList{ "--sort", "ingame" }
+                                          << QStringList{ "Beta.rec", "alpha.rec", "c.REC", "tiny.rec" };
+    QTest::newRow("sort by date") << QStringList{ "--sort=date" }
+                                  << QStringList{ "tiny.rec", "c.REC", "Beta.rec", "alpha.rec" };
 }
 
 // The scan's order and rules; a filtered replay is left out, not rejected.
@@ -390,7 +417,12 @@ void TestCli::listedRecords()
                       QJsonObject{ { "name", "Bob" }, { "race", "ork_race" }, { "raceCode", "OR" },
                                    { "team", 2 }, { "slotType", 2 }, { "slot", "OtherPlayer" } } } },
     };
-    QCOMPARE(replays.at(0).toObject(), alpha);
+    QJsonObject first = replays.at(0).toObject();
+    const QFileInfo alphaFile(path("alpha.rec"));
+    QCOMPARE(first.take("modified").toString(), alphaFile.lastModified().toUTC().toString(Qt::ISODate));
+    QVERIFY(alphaFile.lastModified().toUTC().toString(Qt::ISODate).endsWith(QLatin1Char('Z')));
+    QCOMPARE(first.take("size").toInteger(), alphaFile.size());
+    QCOMPARE(first, alpha);
 
     const QJsonObject beta = replays.at(1).toObject();
     QCOMPARE(beta.value("versionText").toString(), QStringLiteral("1.3"));
@@ -422,15 +454,19 @@ void TestCli::listTable()
     QList<QStringList> cells;
     for (const QString &line : result.outLines())
         cells.append(tableCells(line));
-    QCOMPARE(cells.value(0), QStringList({ "FILE", "VERSION", "IN-GAME NAME", "MAP", "PLAYERS" }));
-    QCOMPARE(cells.value(1), QStringList({ "alpha.rec", "1.2", "Fallen city", "2P_Fallen_City",
+    const auto date = [this](const char *name) {
+        return QFileInfo(path(QLatin1String(name))).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    };
+    QCOMPARE(cells.value(0), QStringList({ "FILE", "DATE", "VERSION", "IN-GAME NAME", "MAP", "PLAYERS" }));
+    QCOMPARE(cells.value(1), QStringList({ "alpha.rec", date("alpha.rec"), "1.2", "Fallen city", "2P_Fallen_City",
                                            "Alexander (SM), Bob (OR)" }));
-    QCOMPARE(cells.value(2), QStringList({ "Beta.rec", "1.3", "Evening game - 3", "2p_fallen_city",
+    QCOMPARE(cells.value(2), QStringList({ "Beta.rec", date("Beta.rec"), "1.3", "Evening game - 3", "2p_fallen_city",
                                            "Ann (EL), Computer 1 (TE), Watcher (IG), (BD)" }));
     QCOMPARE(cells.value(3).value(0), QStringLiteral("c.REC"));
-    QCOMPARE(cells.value(4), QStringList({ "dawn.rec", "DE", "Dawn game", "2p_fallen_city",
+    QCOMPARE(cells.value(4), QStringList({ "dawn.rec", date("dawn.rec"), "DE", "Dawn game", "2p_fallen_city",
                                            "Alexander (SM), Bob (OR)" }));
-    QCOMPARE(cells.value(5), QStringList({ "tiny.rec", "1.2", "Tiny", "2p_fallen_city", "A (BD), A (BD)" }));
+    QCOMPARE(cells.value(5), QStringList({ "tiny.rec", date("tiny.rec"), "1.2", "Tiny", "2p_fallen_city",
+                                           "A (BD), A (BD)" }));
     QCOMPARE(result.outLines().mid(6), QStringList({ "", "Not listed:", "  dir.rec: a directory",
                                                      "  junk.rec: not a replay of game version 1.2 or 1.3 (code 1)",
                                                      "  locked.rec: read-only" }));
@@ -489,7 +525,8 @@ void TestCli::show()
     QCOMPARE(text.exitCode, 0);
     QCOMPARE(text.outLines().size(), 2);
     QCOMPARE(tableCells(text.outLines().at(1)),
-             QStringList({ "c.REC", "1.3", "Fallen city", "2p_fallen_city", "Alexander (SM), Bob (OR)" }));
+             QStringList({ "c.REC", QFileInfo(path("c.REC")).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                           "1.3", "Fallen city", "2p_fallen_city", "Alexander (SM), Bob (OR)" }));
 }
 
 void TestCli::operations_data()
@@ -758,7 +795,8 @@ void TestCli::textEncoding()
     for (const char byte : result.out)
         QVERIFY2(uchar(byte) >= 0x20 || byte == '\n', qPrintable(QString::number(uchar(byte))));
     const QStringList row = tableCells(QString::fromUtf8(result.out.split('\n').at(1)));
-    QCOMPARE(row.mid(0, 3), QStringList({ QString::fromUtf8(file), "1.3", QString::fromUtf8(gameName) }));
+    QCOMPARE(row.value(0), QString::fromUtf8(file));
+    QCOMPARE(row.mid(2, 2), QStringList({ "1.3", QString::fromUtf8(gameName) }));
 
     const Run failed = run({ "show", QStringLiteral("Дом\x1b.rec") }, locale);
     QCOMPARE(failed.exitCode, 1);

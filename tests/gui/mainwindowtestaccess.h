@@ -81,11 +81,9 @@ public:
     QString findInstallLocation() const { return w.findInstallLocation(); }
     void scanReplays() const { w.scanReplays(); }
     QString fileCountSuffix(int n) const { return w.fileCountSuffix(n); }
-    void addReplayItem(const QString &fileName, const QString &mapName,
-                       const QString &gameName, const QString &version) const
-    {
-        w.addReplayItem(fileName, mapName, gameName, version);
-    }
+    int putReplay(ReplayInfo *replay) const { return w.putReplay(replay); }
+    bool dropReplay(const QString &path) const { return w.dropReplay(path); }
+    int rowOfPath(const QString &path) const { return w.rowOfPath(path); }
     QString openFolderCaption() const { return w.openFolderCaption(); }
 
     // Removes the connections from `signal` of `sender` to the window's slot

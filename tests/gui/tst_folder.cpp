@@ -133,11 +133,13 @@ private slots:
         access.child<QAction>(QStringLiteral("action"))->trigger();
 
         QCOMPARE(caption, QStringLiteral("Открыть директорию"));
+        // At the folder shown, or, as "/Playback" does not exist, at the
+        // nearest folder above it that does.
 #ifdef Q_OS_WIN
-        // A folder of the current drive.
-        QVERIFY2(start.endsWith(QLatin1String(":/home")), qPrintable(start));
+        // The root of the current drive.
+        QVERIFY2(start.endsWith(QLatin1String(":/")), qPrintable(start));
 #else
-        QCOMPARE(start, QStringLiteral("/home"));
+        QCOMPARE(start, QStringLiteral("/"));
 #endif
         const QString expected = cancel ? QStringLiteral("/Playback") : chosen;
         QCOMPARE(access.replayPath(), expected);

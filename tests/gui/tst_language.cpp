@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QSet>
@@ -235,8 +236,8 @@ void TestLanguage::texts_data()
         QTest::addRow("%s %s", name, property) << QString::fromLatin1(name) << QByteArray(property)
                                                << QString::fromUtf8(russian) << QString::fromUtf8(english);
     };
-    // The same in both languages.
-    row("MainWindow", "windowTitle", "Velkaro", "Velkaro");
+    // The same in both languages; the title goes on with the folder.
+    row("MainWindow", "windowTitle", "Velkaro — ", "Velkaro — ");
     row("menu_2", "title", "?", "?");
     row("actionRussian", "text", "Русский", "Русский");
     row("actionEnglish", "text", "English", "English");
@@ -302,6 +303,10 @@ void TestLanguage::texts()
     QFETCH(QByteArray, property);
     QFETCH(QString, russian);
     QFETCH(QString, english);
+    if (russian.endsWith(QString::fromUtf8(" — "))) {
+        russian += QDir::toNativeSeparators(replayDir.path());
+        english += QDir::toNativeSeparators(replayDir.path());
+    }
 
     // The About window follows the switch also while it is open.
     trigger("action_7");
@@ -472,6 +477,7 @@ void TestLanguage::everyLookupHasItsMessage()
     click("pushButton_4"); // file name
     trigger("action_4");
     click("pushButton"); // conversion; the removal shows no text of its own
+
     access.undoLastOperation(); // the conversion taken back
     access.waitForOperation();
     access.undoLastOperation(); // nothing left to undo
@@ -488,6 +494,32 @@ void TestLanguage::everyLookupHasItsMessage()
         result.status = OperationResult::Status(status);
         access.reasonText(result);
     }
+    // The texts rows make when they are painted or asked for their tool tip:
+    // files of every size unit, a game of teams with every kind of slot.
+    FixtureReplay teams;
+    teams.players = { FixturePlayer(QStringLiteral("A"), QStringLiteral("ork_race"), 0, 0),
+                      FixturePlayer(QStringLiteral("B"), QStringLiteral("tau_race"), 1, 1),
+                      FixturePlayer(QStringLiteral("C"), QStringLiteral("tau_race"), 2, 0),
+                      FixturePlayer(QStringLiteral("D"), QStringLiteral("tau_race"), 4, 1),
+                      FixturePlayer(QStringLiteral("E"), QStringLiteral("tau_race"), 7, 1) };
+    teams.fill = FixtureFill::Zero;
+    QVERIFY(teams.writeTo(operationDir.filePath(QStringLiteral("small.rec"))));
+    teams.bodyLength = 8 * 1024;
+    QVERIFY(teams.writeTo(operationDir.filePath(QStringLiteral("kilo.rec"))));
+    teams.bodyLength = 3 * 1024 * 1024;
+    QVERIFY(teams.writeTo(operationDir.filePath(QStringLiteral("mega.rec"))));
+    access.scanReplays();
+    for (int i = 0; i < access.listWidget()->count(); ++i) {
+        for (int role = Qt::UserRole; role <= Qt::UserRole + 16; ++role)
+            access.listWidget()->item(i)->data(role);
+        access.listWidget()->item(i)->data(Qt::ToolTipRole);
+    }
+    // The lines of a missing and of an empty folder.
+    access.replayPath() = operationDir.filePath(QStringLiteral("gone"));
+    access.scanReplays();
+    QVERIFY(QDir().mkpath(operationDir.filePath(QStringLiteral("empty"))));
+    access.replayPath() = operationDir.filePath(QStringLiteral("empty"));
+    access.scanReplays();
     QCoreApplication::removeTranslator(&recorder);
 
     access.replayPath() = folder;

@@ -176,7 +176,8 @@ void TestMainWindow::formTexts_data()
             << QString::fromLatin1(name) << QByteArray(className) << QByteArray(property)
             << QString::fromUtf8(text);
     };
-    row("MainWindow", "MainWindow", "windowTitle", "Velkaro");
+    // The title goes on with the folder, here the one of a game not found.
+    row("MainWindow", "MainWindow", "windowTitle", "Velkaro — /Playback");
     row("action", "QAction", "text", "Открыть другую директорию");
     row("action_2", "QAction", "text", "Выход");
     row("action_4", "QAction", "text", "Выбрать все");
@@ -377,8 +378,12 @@ void TestMainWindow::toolBar()
     QCOMPARE(bar->widgetForAction(last), progress);
     auto *grid = window->findChild<QGridLayout *>(QStringLiteral("gridLayout"));
     QCOMPARE(grid->indexOf(progress), -1);
-    QVERIFY(!grid->itemAtPosition(1, 0));
-    QVERIFY(!grid->itemAtPosition(1, 1));
+    // The search field and sort control take the row above the list; the
+    // button column stands beside both.
+    QCOMPARE(grid->itemAtPosition(0, 0)->layout()->objectName(), QStringLiteral("searchLayout"));
+    QCOMPARE(grid->itemAtPosition(1, 0)->widget(), access.listWidget());
+    QCOMPARE(grid->itemAtPosition(1, 1)->layout(), grid->itemAtPosition(0, 1)->layout());
+    QVERIFY(!grid->itemAtPosition(2, 0));
 
     QCOMPARE(access.listWidget()->iconSize(), QSize(64, 64));
 }
@@ -390,7 +395,7 @@ void TestMainWindow::toolBarCaptionsAreNotTranslated()
     const auto w = newWindow(true);
     qApp->removeTranslator(&translator);
 
-    QCOMPARE(w->windowTitle(), QStringLiteral("[Velkaro]"));
+    QCOMPARE(w->windowTitle(), QString::fromUtf8("[Velkaro] — /Playback"));
     QCOMPARE(MainWindowTestAccess(*w).toolBar()->actions().at(2)->text(), QString::fromUtf8("Выбрать все"));
 }
 

@@ -106,8 +106,13 @@ class TestReplayList : public QObject
     // The real window on `folder`, shown, after its first scan.
     std::unique_ptr<MainWindow> openWindow(const QString &folder)
     {
-        QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"))
-            .setValue(QStringLiteral("settings/replay_path"), folder);
+        // Both versions shown, as on a first start: the window remembers
+        // its filters, and tests click them.
+        QSettings settings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"));
+        settings.setValue(QStringLiteral("settings/replay_path"), folder);
+        settings.remove(QStringLiteral("settings/show_1.2"));
+        settings.remove(QStringLiteral("settings/show_1.3"));
+        settings.sync();
         auto window = std::make_unique<MainWindow>();
         window->show();
         window->init();
@@ -539,7 +544,7 @@ void TestReplayList::clickToggles()
 void TestReplayList::mapPictures_data()
 {
     QTest::addColumn<QString>("map");
-    QTest::addColumn<QString>("picture"); // empty: none
+    QTest::addColumn<QString>("picture"); // empty: the placeholder tile
 
     QTest::newRow("catalogue map") << "2p_fata_morgana" << ":/res/2p_fata_morgana.jpg";
     QTest::newRow("name with a space") << "4p_volcanic reaction" << ":/res/4p_volcanic reaction.jpg";
@@ -560,8 +565,12 @@ void TestReplayList::mapPictures()
     QCOMPARE(list->count(), 1);
 
     const QIcon icon = list->item(0)->icon();
-    QCOMPARE(icon.isNull(), picture.isEmpty());
-    if (!picture.isEmpty()) {
+    QVERIFY(!icon.isNull());
+    if (picture.isEmpty()) {
+        // A tile of the pictures' size, so the row's texts stand where
+        // they stand in others.
+        QCOMPARE(icon.availableSizes(), QList<QSize>{ QSize(64, 64) });
+    } else {
         const QImage expected(picture);
         QVERIFY(!expected.isNull());
         QCOMPARE(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_RGB32),

@@ -1,0 +1,92 @@
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMenu>
+
+#include "app/filemanager.h"
+#include "list/replaylistitem.h"
+#include "replay/replayinfo.h"
+#include "ui_mainwindow.h"
+
+// A row's context menu, from the right mouse button or the Menu key: the
+// file in the system's file manager, its path to the clipboard, and the
+// four operations on this row alone, whether it is checked or not.
+
+void MainWindow::setUpRowMenu()
+{
+    rowMenu = new QMenu(this);
+    rowMenu->setObjectName(QStringLiteral("rowMenu"));
+    const auto add = [this](const char *name, auto slot) {
+        QAction *action = rowMenu->addAction(QString());
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add("actionShowInFolder", [this] {
+        const int row = rowOfPath(menuRowPath);
+        if (row >= 0)
+            FileManager::showFile(replays.at(row)->filePath);
+    });
+    add("actionCopyPath", [this] {
+        const int row = rowOfPath(menuRowPath);
+        if (row >= 0)
+            QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(replays.at(row)->filePath));
+    });
+    rowMenu->addSeparator();
+    add("actionRowRenameInGame", [this] { runOnMenuRow(&MainWindow::on_pushButton_2_clicked); });
+    add("actionRowRenameFile", [this] { runOnMenuRow(&MainWindow::on_pushButton_4_clicked); });
+    add("actionRowConvert", [this] { runOnMenuRow(&MainWindow::on_pushButton_clicked); });
+    add("actionRowRemove", [this] { runOnMenuRow(&MainWindow::removeReplays); });
+    // The path stays set while the menu is open and its entry runs.
+    connect(rowMenu, &QMenu::aboutToHide, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { menuRowPath.clear(); }, Qt::QueuedConnection);
+    });
+
+    ui->listWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->listWidget, &QWidget::customContextMenuRequested, this, &MainWindow::showRowMenu);
+    retranslateRowMenu();
+}
+
+void MainWindow::retranslateRowMenu()
+{
+    const auto text = [this](const char *name, const QString &caption) {
+        rowMenu->findChild<QAction *>(QLatin1String(name))->setText(caption);
+    };
+    text("actionShowInFolder", tr("Показать в папке"));
+    text("actionCopyPath", tr("Копировать путь"));
+    text("actionRowRenameInGame", tr("Изменить имя в игре"));
+    text("actionRowRenameFile", tr("Переименовать файл"));
+    text("actionRowConvert", tr("Конвертировать в 1.3"));
+    text("actionRowRemove", tr("Удалить"));
+}
+
+void MainWindow::showRowMenu(const QPoint &position)
+{
+    QListWidget *list = ui->listWidget;
+    // The Menu key asks at no row in particular: the current row answers.
+    QModelIndex index = list->indexAt(position);
+    QPoint at = position;
+    if (!index.isValid() || list->isRowHidden(index.row())) {
+        index = list->currentIndex();
+        if (!index.isValid() || list->isRowHidden(index.row()))
+            return;
+        at = list->visualRect(index).center();
+    }
+    if (index.row() >= replays.size())
+        return;
+    menuRowPath = replays.at(index.row())->filePath;
+    rowMenu->popup(list->viewport()->mapToGlobal(at));
+}
+
+void MainWindow::runOnMenuRow(void (MainWindow::*operation)())
+{
+    // The operations act on operationTargets(): this row while the path is set.
+    if (rowOfPath(menuRowPath) < 0)
+        return;
+    (this->*operation)();
+    menuRowPath.clear();
+}

@@ -1,0 +1,238 @@
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "list/replayfolder.h"
+#include "list/replaylistitem.h"
+#include "replay/replayinfo.h"
+#include "ui_mainwindow.h"
+
+namespace {
+
+const char *const sortKey = "settings/sort";
+
+// Keeps the folder line in the middle of the list's viewport.
+class FillParent : public QObject
+{
+public:
+    FillParent(QWidget *child)
+        : QObject(child)
+        , child(child)
+    {
+        child->parentWidget()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            child->setGeometry(static_cast<QWidget *>(watched)->rect());
+        return false;
+    }
+
+private:
+    QWidget *child;
+};
+
+} // namespace
+
+void MainWindow::setUpSearchAndSort()
+{
+    // The search field and the sort control stand above the list, the
+    // button column beside both.
+    searchField = new QLineEdit;
+    searchField->setObjectName(QStringLiteral("searchField"));
+    searchField->setClearButtonEnabled(true);
+    sortBox = new QComboBox;
+    sortBox->setObjectName(QStringLiteral("sortBox"));
+    for (int key = ReplaySort::ByName; key <= ReplaySort::ByInGame; ++key)
+        sortBox->addItem(QString(), ReplaySort::keyName(ReplaySort::Key(key)));
+    auto *bar = new QHBoxLayout;
+    bar->setObjectName(QStringLiteral("searchLayout"));
+    bar->addWidget(searchField, 1);
+    bar->addWidget(sortBox);
+
+    QGridLayout *grid = ui->gridLayout;
+    grid->removeWidget(ui->listWidget);
+    grid->removeItem(ui->verticalLayout);
+    grid->addLayout(bar, 0, 0);
+    grid->addWidget(ui->listWidget, 1, 0);
+    grid->addLayout(ui->verticalLayout, 0, 1, 2, 1);
+    grid->setRowStretch(1, 1);
+    setTabOrder(searchField, sortBox);
+    setTabOrder(sortBox, ui->listWidget);
+
+    auto *find = new QAction(this);
+    find->setObjectName(QStringLiteral("actionFind"));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, this, &MainWindow::focusSearch);
+    addAction(find);
+
+    const QString stored = settings->value(QLatin1String(sortKey)).toString();
+    sortOrder = ReplaySort(ReplaySort::keyFromName(stored));
+    sortBox->setCurrentIndex(int(sortOrder.key));
+    connect(searchField, &QLineEdit::textChanged, this, &MainWindow::searchChanged);
+    connect(sortBox, &QComboBox::currentIndexChanged, this, &MainWindow::sortChanged);
+
+    // The line for an empty or a missing folder, over the empty list.
+    folderPanel = new QWidget(ui->listWidget->viewport());
+    folderPanel->setObjectName(QStringLiteral("folderPanel"));
+    auto *panelLayout = new QVBoxLayout(folderPanel);
+    folderPanelText = new QLabel;
+    folderPanelText->setObjectName(QStringLiteral("folderPanelText"));
+    folderPanelText->setAlignment(Qt::AlignCenter);
+    folderPanelText->setWordWrap(true);
+    folderPanelText->setTextFormat(Qt::PlainText);
+    folderPanelButton = new QPushButton;
+    folderPanelButton->setObjectName(QStringLiteral("folderPanelButton"));
+    connect(folderPanelButton, &QPushButton::clicked, this, &MainWindow::on_action_triggered);
+    panelLayout->addStretch(1);
+    panelLayout->addWidget(folderPanelText);
+    panelLayout->addWidget(folderPanelButton, 0, Qt::AlignHCenter);
+    panelLayout->addStretch(1);
+    new FillParent(folderPanel);
+    folderPanel->setGeometry(ui->listWidget->viewport()->rect());
+    folderPanel->hide();
+
+    searchTextTimer = new QTimer(this);
+    searchTextTimer->setInterval(0);
+    connect(searchTextTimer, &QTimer::timeout, this, &MainWindow::prepareSearchTexts);
+
+    retranslateSearchAndSort();
+}
+
+void MainWindow::prepareSearchTexts()
+{
+    QElapsedTimer slice;
+    slice.start();
+    QListWidget *list = ui->listWidget;
+    while (searchTextsReady < list->count() && slice.elapsed() < 8) {
+        if (const ReplayListItem *item = rowItem(searchTextsReady++))
+            item->searchText();
+    }
+    if (scanning || searchTextsReady >= list->count())
+        searchTextTimer->stop();
+}
+
+void MainWindow::retranslateSearchAndSort()
+{
+    searchField->setPlaceholderText(tr("Поиск…"));
+    searchField->setToolTip(tr("Игроки, расы, карта, имя в игре или имя файла; все слова сразу (Ctrl+F)"));
+    const QString captions[] = { tr("По имени файла"), tr("По дате"), tr("По карте"), tr("По имени в игре") };
+    for (int i = 0; i < sortBox->count(); ++i)
+        sortBox->setItemText(i, captions[i]);
+    sortBox->setToolTip(tr("Порядок списка"));
+    folderPanelButton->setText(tr("Выбрать папку…"));
+    if (!folderPanel->isHidden())
+        showFolderState();
+    showFolderInTitle();
+}
+
+void MainWindow::focusSearch()
+{
+    searchField->setFocus(Qt::ShortcutFocusReason);
+    searchField->selectAll();
+}
+
+void MainWindow::searchChanged()
+{
+    applySearch();
+}
+
+void MainWindow::sortChanged()
+{
+    const ReplaySort::Key key = ReplaySort::keyFromName(sortBox->currentData().toString());
+    if (key == sortOrder.key)
+        return;
+    sortOrder = ReplaySort(key);
+    settings->setValue(QLatin1String(sortKey), ReplaySort::keyName(key));
+    settings->sync();
+    applySort();
+}
+
+void MainWindow::applySearch()
+{
+    search = ReplaySearch(searchField ? searchField->text() : QString());
+    QListWidget *list = ui->listWidget;
+    hiddenRows = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const ReplayListItem *item = rowItem(i);
+        if (!item)
+            continue;
+        const bool hide = !search.isEmpty() && !search.matchesText(item->searchText());
+        if (hide != list->isRowHidden(i))
+            list->setRowHidden(i, hide);
+        hiddenRows += hide;
+    }
+    showCount();
+    scheduleCheckedCount();
+}
+
+void MainWindow::applySort()
+{
+    // The records in the new order, then each row's rank in it: the list
+    // sorts its rows by rank, so that row i shows replays[i] again. Check
+    // marks, hidden rows and the selection go with their rows.
+    QList<ReplayInfo *> sorted = replays;
+    sortOrder.sort(sorted);
+    QHash<const ReplayInfo *, int> rank;
+    rank.reserve(sorted.size());
+    for (int i = 0; i < sorted.size(); ++i)
+        rank.insert(sorted.at(i), i);
+    for (int i = 0; i < ui->listWidget->count(); ++i) {
+        if (ReplayListItem *item = rowItem(i))
+            item->rank = rank.value(&item->record());
+    }
+    ui->listWidget->sortItems(Qt::AscendingOrder);
+    replays = sorted;
+    // A Shift+click range starts again from the next click.
+    lastClickedRow = -1;
+}
+
+void MainWindow::showCount()
+{
+    if (scanning)
+        return;
+    // "37 / 3 012 файлов" while the search hides rows, else "3 012 файлов".
+    const int all = ui->listWidget->count();
+    const int shown = all - hiddenRows;
+    const QLocale locale(english ? QLocale::English : QLocale::Russian);
+    const QString count = shown == all ? locale.toString(all)
+                                       : locale.toString(shown) + QStringLiteral(" / ") + locale.toString(all);
+    statusLabel.setText(count + fileCountSuffix(all));
+}
+
+void MainWindow::showFolderState()
+{
+    if (!folderPanel)
+        return;
+    const QFileInfo folder(replayPath);
+    QString text;
+    if (!folder.isDir())
+        text = tr("Папка не найдена: %1").arg(QDir::toNativeSeparators(replayPath));
+    else if (ui->listWidget->count() == 0 && ReplayFolder::entries(replayPath).isEmpty())
+        text = tr("В папке нет реплеев: %1").arg(QDir::toNativeSeparators(replayPath));
+    folderPanelText->setText(text);
+    folderPanel->setVisible(!text.isEmpty());
+}
+
+void MainWindow::showFolderInTitle()
+{
+    setWindowTitle(tr("Velkaro") + QStringLiteral(" — ") + QDir::toNativeSeparators(replayPath));
+}

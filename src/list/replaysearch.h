@@ -1,0 +1,34 @@
+#ifndef VELKARO_REPLAYSEARCH_H
+#define VELKARO_REPLAYSEARCH_H
+
+#include <QString>
+#include <QStringList>
+
+class ReplayInfo;
+
+// What a search text finds among replays, shared by the window's search
+// field and `velkaro-cli list --find`. The text is cut into words at white
+// space; a replay matches when every word occurs, letter case ignored,
+// somewhere in its players' names, its in-game name, its file name, its map
+// (as stored and as read by people), or its players' races (the stored
+// identifier, the short code, the English and the Russian name). An empty
+// text matches every replay.
+class ReplaySearch
+{
+public:
+    explicit ReplaySearch(const QString &text = QString());
+
+    bool isEmpty() const { return words.isEmpty(); }
+    bool matches(const ReplayInfo &replay) const;
+    // The same for a replay's searchText(), computed once per replay by
+    // whoever searches the same replays again and again.
+    bool matchesText(const QString &searchText) const;
+
+    // Everything a search looks at in `replay`, case-folded, fields apart.
+    static QString searchText(const ReplayInfo &replay);
+
+private:
+    QStringList words; // case-folded
+};
+
+#endif
