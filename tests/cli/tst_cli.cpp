@@ -344,17 +344,18 @@ void TestCli::list_data()
     QTest::newRow("hide all three") << QStringList{ "--hide-de", "--hide-1.3", "--hide-1.2" } << QStringList();
     QTest::newRow("options behind the folder") << QStringList{ "--hide-1.2", "FOLDER", "--json", "--hide-de" }
                                                << QStringList{ "Beta.rec", "c.REC" };
-    // The window's search: every word, letter case ignored, races by name.
-    QTest::newRow("find a player") << QStringList{ "--find", "ALEXANDER" } << QStringList{ "alpha.rec", "c.REC" };
+    // The window's search: every word, letter case ignored, races by name
+    // (the rows that search or sort leave the Definitive Edition replay out).
+    QTest::newRow("find a player") << QStringList{ "--find", "ALEXANDER", "--hide-de" } << QStringList{ "alpha.rec", "c.REC" };
     QTest::newRow("find two words") << QStringList{ "--find=alexander 1.2-only" } << QStringList();
     QTest::newRow("find a race by name") << QStringList{ "--find", "Tau Empire" } << QStringList{ "Beta.rec" };
-    QTest::newRow("find and filter") << QStringList{ "--find", "fallen", "--hide-1.3" }
+    QTest::newRow("find and filter") << QStringList{ "--find", "fallen", "--hide-1.3", "--hide-de" }
                                      << QStringList{ "alpha.rec", "tiny.rec" };
     QTest::newRow("find nothing typed") << QStringList{ "--find", "" } << all;
     // Ties keep the file name order.
-    QTest::newRow("sort by in-game name") << QStringList{ "--sort", "ingame" }
+    QTest::newRow("sort by in-game name") << QStringList{ "--sort", "ingame", "--hide-de" }
                                           << QStringList{ "Beta.rec", "alpha.rec", "c.REC", "tiny.rec" };
-    QTest::newRow("sort by date") << QStringList{ "--sort=date" }
+    QTest::newRow("sort by date") << QStringList{ "--sort=date", "--hide-de" }
                                   << QStringList{ "tiny.rec", "c.REC", "Beta.rec", "alpha.rec" };
 }
 

@@ -267,7 +267,7 @@ void TestFind::operationsLeaveHiddenRowsAlone()
     // Both 1.2 replays checked; the search hides c.rec.
     check(list(), { "a.rec", "c.rec" });
     type(QStringLiteral("вася"));
-    QCOMPARE(access().checkedLabel().text(), QStringLiteral("Отмечено: 1"));
+    QTRY_COMPARE(access().checkedLabel().text(), QStringLiteral("Отмечено: 1"));
     window->findChild<QPushButton *>(QStringLiteral("pushButton"))->click(); // convert
     access().waitForOperation();
     QCOMPARE(access().summaryLabel().text(), QStringLiteral("Конвертировано: 1, пропущено: 0, ошибок: 0"));

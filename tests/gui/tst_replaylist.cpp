@@ -106,12 +106,13 @@ class TestReplayList : public QObject
     // The real window on `folder`, shown, after its first scan.
     std::unique_ptr<MainWindow> openWindow(const QString &folder)
     {
-        // Both versions shown, as on a first start: the window remembers
+        // Every version shown, as on a first start: the window remembers
         // its filters, and tests click them.
         QSettings settings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"));
         settings.setValue(QStringLiteral("settings/replay_path"), folder);
         settings.remove(QStringLiteral("settings/show_1.2"));
         settings.remove(QStringLiteral("settings/show_1.3"));
+        settings.remove(QStringLiteral("settings/show_de"));
         settings.sync();
         auto window = std::make_unique<MainWindow>();
         window->show();
