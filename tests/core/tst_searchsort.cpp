@@ -16,7 +16,7 @@
 
 namespace {
 
-struct PlayerSpec
+struct SeatedPlayer
 {
     const char *name;
     const char *race;
@@ -24,17 +24,17 @@ struct PlayerSpec
 };
 
 std::unique_ptr<ReplayInfo> replay(const char *fileName, const char *gameName, const char *mapName,
-                                   std::initializer_list<PlayerSpec> players, qint64 modifiedSecs = 0)
+                                   std::initializer_list<SeatedPlayer> players, qint64 modifiedSecs = 0)
 {
     auto info = std::make_unique<ReplayInfo>(QStringLiteral("/replays/") + QString::fromUtf8(fileName));
     info->fileName = QString::fromUtf8(fileName);
     info->gameName = QString::fromUtf8(gameName);
     info->mapName = QString::fromUtf8(mapName);
-    for (const PlayerSpec &spec : players) {
+    for (const SeatedPlayer &seat : players) {
         auto *player = new PlayerInfo;
-        player->name = QString::fromUtf8(spec.name);
-        player->race = QString::fromUtf8(spec.race);
-        player->team = spec.team;
+        player->name = QString::fromUtf8(seat.name);
+        player->race = QString::fromUtf8(seat.race);
+        player->team = seat.team;
         info->players.append(player);
     }
     info->playerCount = int(info->players.size());
