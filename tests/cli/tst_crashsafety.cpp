@@ -186,17 +186,32 @@ void TestCrashSafety::killedAtAnyMoment()
     const QString path = QDir(folder).filePath(replayName);
     const int kills = 40;
     int old = 0, fresh = 0, leftovers = 0;
-    for (int i = 0; i < kills; ++i) {
+    auto killAfter = [&](qint64 nanoseconds) {
         QVERIFY(writeBytes(path, edit.before));
         QProcess p;
         p.start(cli, { command, path });
         QVERIFY(p.waitForStarted());
-        QThread::usleep(qint64(edit.nanoseconds * 1.2 * i / (kills - 1)) / 1000);
+        QThread::usleep(nanoseconds / 1000);
         p.kill();
         QVERIFY(p.waitForFinished());
         checkAfterKill(edit, folder, &old, &fresh, &leftovers);
+    };
+    for (int i = 0; i < kills; ++i) {
+        killAfter(qint64(edit.nanoseconds * 1.2 * i / (kills - 1)));
+        if (QTest::currentTestFailed())
+            return;
     }
-    qInfo("%d kills: %d left the old replay, %d the new one, %d leftover files", kills, old, fresh, leftovers);
+    // A run under kill can be slower than the best of the timed ones (a slow
+    // sync, a busy machine): the late kills then all land before the edit
+    // ends. Later kills still have to find the new replay.
+    int late = 0;
+    for (qint64 delay = edit.nanoseconds * 2; fresh == 0 && late < 8; delay *= 2, ++late) {
+        killAfter(delay);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    qInfo("%d kills (%d of them late): %d left the old replay, %d the new one, %d leftover files", kills + late,
+          late, old, fresh, leftovers);
     // The first kills come before the edit could write, the last after it.
     QVERIFY(old > 0);
     QVERIFY(fresh > 0);
