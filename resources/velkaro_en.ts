@@ -172,5 +172,25 @@ p, li { white-space: pre-wrap; }
         <source>ов</source>
         <translation>s</translation>
     </message>
+    <message>
+        <source>Сохранять каждую игру</source>
+        <translation>Keep every game</translation>
+    </message>
+    <message>
+        <source>записывается…</source>
+        <translation>being written…</translation>
+    </message>
+    <message>
+        <source>Игра не сохранена: </source>
+        <translation>Game not kept: </translation>
+    </message>
+    <message>
+        <source>Папка не найдена</source>
+        <translation>Folder not found</translation>
+    </message>
+    <message>
+        <source> — сохранена игра </source>
+        <translation> — game kept as </translation>
+    </message>
 </context>
 </TS>

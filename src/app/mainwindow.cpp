@@ -75,12 +75,14 @@ void MainWindow::init()
 
     qDebug() << replayPath;
 
+    setUpWatch();
     scanning = false;
     scanReplays();
 }
 
 MainWindow::~MainWindow()
 {
+    endWatch();
     qDeleteAll(replays);
     replays.clear();
 

@@ -15,6 +15,7 @@
 class QSettings;
 class ReplayInfo;
 class ReplayParser;
+struct WatchEvent;
 
 namespace Ui {
 class MainWindow;
@@ -28,6 +29,7 @@ class MainWindow;
 //   list/mainwindow_scan.cpp           folder scan, filter, refresh
 //   list/mainwindow_rows.cpp           rows, click toggle, check/uncheck all
 //   operations/mainwindow_operations.cpp  the four replay operations
+//   list/mainwindow_watch.cpp          the live folder, keeping every game
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -86,6 +88,36 @@ private:
     // The folder whose leftovers of interrupted edits the scan last cleared:
     // once for each folder the window shows is enough.
     QString clearedFolder;
+
+    // The live folder (list/mainwindow_watch.cpp): the rows follow the
+    // folder's files as they change, one row at a time; the game file of the
+    // last match is kept when "Keep every game" is on. A scan pauses the
+    // watch and hands it the folder as listed when it ends; an operation
+    // pauses it while it runs (WatchPause).
+    class LiveFolder;
+    friend class LiveFolder;
+    class WatchPause
+    {
+    public:
+        explicit WatchPause(MainWindow *window);
+        ~WatchPause();
+        Q_DISABLE_COPY(WatchPause)
+
+    private:
+        MainWindow *window;
+        bool wasPaused;
+    };
+    void setUpWatch();
+    void endWatch();
+    void watchScanStarted();
+    void watchScanEnded();
+    void applyWatchEvent(WatchEvent &event);
+    void setKeepEveryGame(bool on);
+    // Whether the file of a row is being written: not complete, and so
+    // never acted on.
+    bool isBeingWritten(const QString &path) const;
+    ReplayInfo *checkedReplay(int row) const;
+    LiveFolder *live = nullptr;
 
     friend class MainWindowTestAccess;
 };

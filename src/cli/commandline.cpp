@@ -20,6 +20,7 @@ const CommandRule commandRules[] = {
     { QLatin1String("rename-files"), CommandLine::RenameFiles, {}, false },
     { QLatin1String("convert"), CommandLine::Convert, {}, false },
     { QLatin1String("delete"), CommandLine::Delete, { QLatin1String("--permanent") }, false },
+    { QLatin1String("watch"), CommandLine::Watch, { QLatin1String("--keep-every-game") }, true },
 };
 
 CommandLine invalid(const QString &error)
@@ -48,6 +49,8 @@ void setOption(CommandLine &line, const QString &option)
         line.filter.show13 = false;
     else if (option == QLatin1String("--permanent"))
         line.permanent = true;
+    else if (option == QLatin1String("--keep-every-game"))
+        line.keepEveryGame = true;
 }
 
 } // namespace
@@ -116,6 +119,7 @@ QString CommandLine::usage()
         "  velkaro-cli rename-files  FILE...\n"
         "  velkaro-cli convert       FILE...\n"
         "  velkaro-cli delete [--permanent] FILE...\n"
+        "  velkaro-cli watch  [--keep-every-game] FOLDER\n"
         "  velkaro-cli --help | --version\n"
         "\n"
         "Replays of \"Dawn of War - Soulstorm\" (.rec files) from the command line.\n"
@@ -131,6 +135,13 @@ QString CommandLine::usage()
         "                 never replaced\n"
         "  convert        convert game version 1.2 replays to 1.3\n"
         "  delete         move replays to the trash, or with --permanent delete them\n"
+        "  watch          report what changes in the folder until interrupted, one\n"
+        "                 JSON line per event: {\"event\": \"added\", \"changed\",\n"
+        "                 \"removed\", \"kept\" or \"rejected\", \"file\", \"path\", ...}\n"
+        "                 with the replay's fields as list --json gives them; a\n"
+        "                 file is reported once it has stayed the same for 2 s;\n"
+        "                 --keep-every-game copies each new game of temp.rec to\n"
+        "                 <players>P_<in-game name>_<date>_<time>.rec beside it\n"
         "\n"
         "  --json         one JSON object in UTF-8:\n"
         "                 list: {\"folder\", \"replays\": [...], \"rejected\": [...]}\n"

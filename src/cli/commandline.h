@@ -20,6 +20,7 @@ struct CommandLine
         RenameFiles,
         Convert,
         Delete,
+        Watch,
     };
 
     Command command = Invalid;
@@ -27,7 +28,8 @@ struct CommandLine
     bool json = false;                  // list, show
     ReplayFolder::VersionFilter filter; // list
     bool permanent = false;             // delete
-    QStringList paths;                  // list: the folder; the others: files
+    bool keepEveryGame = false;         // watch
+    QStringList paths;                  // list, watch: the folder; the others: files
 
     // `arguments` as the program got them, its own name first.
     static CommandLine parse(const QStringList &arguments);

@@ -9,6 +9,7 @@
 #include "cli/commandline.h"
 #include "cli/console.h"
 #include "cli/report.h"
+#include "cli/watchcommand.h"
 #include "list/replayfolder.h"
 #include "operations/operationresult.h"
 #include "operations/replayfilename.h"
@@ -208,6 +209,8 @@ int runCommand(const CommandLine &line, Console &console)
         return list(line, console);
     case CommandLine::Show:
         return show(line, console);
+    case CommandLine::Watch:
+        return watchFolder(line, console);
     case CommandLine::Invalid:
         console.error(line.error);
         console.errorText(CommandLine::usage());

@@ -47,7 +47,8 @@ void MainWindow::on_listWidget_clicked(QModelIndex index)
     if (!index.isValid())
         return;
     QListWidgetItem *item = ui->listWidget->item(index.row());
-    if (!item)
+    // A row whose file is being written cannot be checked.
+    if (!item || !(item->flags() & Qt::ItemIsUserCheckable))
         return;
     item->setCheckState(item->checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
 }
@@ -56,7 +57,7 @@ void MainWindow::checkAll()
 {
     for (int i = 0; i < ui->listWidget->count(); ++i) {
         QListWidgetItem *item = ui->listWidget->item(i);
-        if (item->checkState() == Qt::Unchecked)
+        if (item->checkState() == Qt::Unchecked && (item->flags() & Qt::ItemIsUserCheckable))
             item->setCheckState(Qt::Checked);
     }
 }

@@ -28,6 +28,7 @@ void MainWindow::scanReplays()
     // the list the newer scan built.
     const quint64 generation = ++scanGeneration;
     scanning = true;
+    watchScanStarted();
 
     qDeleteAll(replays);
     replays.clear();
@@ -85,6 +86,7 @@ void MainWindow::scanReplays()
     const int rows = ui->listWidget->count();
     statusLabel.setText(QString::number(rows) + fileCountSuffix(rows));
     scanning = false;
+    watchScanEnded();
 }
 
 void MainWindow::update()

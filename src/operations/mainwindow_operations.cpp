@@ -16,21 +16,24 @@
 
 namespace {
 
-// The record of row `row` when the row is checked, otherwise null.
-ReplayInfo *checkedReplay(const QListWidget &list, const QList<ReplayInfo *> &replays, int row)
+} // namespace
+
+// The record of row `row` when the row is checked and its file complete,
+// otherwise null.
+ReplayInfo *MainWindow::checkedReplay(int row) const
 {
-    if (list.item(row)->checkState() != Qt::Checked || row >= replays.size())
+    if (ui->listWidget->item(row)->checkState() != Qt::Checked || row >= replays.size()
+        || isBeingWritten(replays.at(row)->filePath))
         return nullptr;
     return replays.at(row);
 }
 
-} // namespace
-
 void MainWindow::on_pushButton_clicked()
 {
+    const WatchPause pause(this);
     statusLabel.setText(tr("Подождите идет конвертация реплеев"));
     for (int i = 0; i < ui->listWidget->count(); ++i) {
-        if (ReplayInfo *replay = checkedReplay(*ui->listWidget, replays, i))
+        if (ReplayInfo *replay = checkedReplay(i))
             parser->convert(*replay);
     }
     scanning = false;
@@ -40,8 +43,9 @@ void MainWindow::on_pushButton_clicked()
 
 void MainWindow::on_pushButton_2_clicked()
 {
+    const WatchPause pause(this);
     for (int i = 0; i < ui->listWidget->count(); ++i) {
-        if (ReplayInfo *replay = checkedReplay(*ui->listWidget, replays, i)) {
+        if (ReplayInfo *replay = checkedReplay(i)) {
             statusLabel.setText(tr("Переименовывается реплей ") + replay->fileName);
             parser->renameInGame(*replay);
         }
@@ -53,8 +57,9 @@ void MainWindow::on_pushButton_2_clicked()
 
 void MainWindow::on_pushButton_4_clicked()
 {
+    const WatchPause pause(this);
     for (int i = 0; i < ui->listWidget->count(); ++i) {
-        if (ReplayInfo *replay = checkedReplay(*ui->listWidget, replays, i)) {
+        if (ReplayInfo *replay = checkedReplay(i)) {
             qDebug() << replay->filePath;
             renameReplayFile(replay->filePath,
                              newReplayFilePath(replayPath, replay->fileName, replay->gameName,
@@ -67,11 +72,14 @@ void MainWindow::on_pushButton_4_clicked()
 
 void MainWindow::removeReplays()
 {
+    const WatchPause pause(this);
     // Rows and records go together, so the row that follows a removed one
     // takes its index and is looked at next.
     int i = 0;
     while (i < ui->listWidget->count()) {
-        if (ui->listWidget->item(i)->checkState() != Qt::Checked) {
+        // A file being written is left alone.
+        const bool writing = i < replays.size() && isBeingWritten(replays.at(i)->filePath);
+        if (ui->listWidget->item(i)->checkState() != Qt::Checked || writing) {
             ++i;
             continue;
         }
