@@ -132,12 +132,19 @@ void MainWindow::applyWatchEvent(WatchEvent &event)
     }
 
     // The row at the top of the view stays there while rows come and go
-    // above it.
-    QListWidgetItem *top = list->verticalScrollBar()->value() > 0 ? list->itemAt(QPoint(1, 1)) : nullptr;
-    const int topRow = top ? list->row(top) : -1;
-    // The top row itself replaced or gone: nothing above it moved.
-    if (row >= 0 && row == topRow)
-        top = nullptr;
+    // above it. Rows are all of one height, so the scroll value tells which
+    // row is at the top, also while the view has not laid out the rows yet.
+    QScrollBar *bar = list->verticalScrollBar();
+    const bool perItem = list->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+    const int unit = perItem ? 1 : qMax(1, list->sizeHintForRow(0));
+    const int topRow = bar->value() / unit;
+    int shift = 0; // rows inserted (+) or removed (-) above the top row
+    const auto removeRow = [&](int at) {
+        delete replays.takeAt(at);
+        delete list->takeItem(at);
+        if (at < topRow)
+            --shift;
+    };
 
     switch (event.kind) {
     case WatchEvent::Added:
@@ -150,10 +157,8 @@ void MainWindow::applyWatchEvent(WatchEvent &event)
         std::unique_ptr<ReplayInfo> info = std::move(event.replay);
         const ReplayFolder::VersionFilter filter{ ui->checkBox->isChecked(), ui->checkBox_2->isChecked() };
         if (!info || !filter.shows(info->version)) {
-            if (row >= 0) {
-                delete replays.takeAt(row);
-                delete list->takeItem(row);
-            }
+            if (row >= 0)
+                removeRow(row);
             break;
         }
         info->fileName = event.file;
@@ -161,12 +166,15 @@ void MainWindow::applyWatchEvent(WatchEvent &event)
             ? list->item(row)->checkState()
             : Qt::Unchecked;
         if (row >= 0) {
+            // Read again: the row keeps its place.
             delete replays.takeAt(row);
             delete list->takeItem(row);
         } else {
             row = 0;
             while (row < replays.size() && listedBefore(replays.at(row)->fileName, event.file))
                 ++row;
+            if (row <= topRow && bar->value() > 0)
+                ++shift;
         }
         // A row made as the scan makes it, then moved to its place.
         addReplayItem(event.file, info->mapName.toLower(), info->gameName, ReplayFolder::versionText(info->version));
@@ -178,10 +186,8 @@ void MainWindow::applyWatchEvent(WatchEvent &event)
     }
     case WatchEvent::Removed:
     case WatchEvent::Rejected:
-        if (row >= 0) {
-            delete replays.takeAt(row);
-            delete list->takeItem(row);
-        }
+        if (row >= 0)
+            removeRow(row);
         break;
     case WatchEvent::Writing:
         if (row >= 0) {
@@ -210,12 +216,12 @@ void MainWindow::applyWatchEvent(WatchEvent &event)
         return;
     }
 
-    if (top && topRow >= 0 && list->row(top) >= 0 && list->row(top) != topRow) {
-        const int moved = list->row(top) - topRow;
-        QScrollBar *bar = list->verticalScrollBar();
-        bar->setValue(bar->value()
-                      + (list->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? moved
-                                                                                         : moved * list->sizeHintForRow(0)));
+    if (shift != 0) {
+        // The view updates its range later; the value must fit now.
+        const int value = bar->value() + shift * unit;
+        if (value > bar->maximum())
+            bar->setMaximum(value);
+        bar->setValue(value);
     }
     const int rows = list->count();
     QString status = QString::number(rows) + fileCountSuffix(rows);

@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "app/mainwindow.h"
+#include "list/folderwatcher.h"
 
 // The tests' way into MainWindow's private members (it is a friend of the
 // window). Widgets of the form are found by their object names, which is
@@ -71,6 +72,8 @@ public:
         w.addReplayItem(fileName, mapName, gameName, version);
     }
     QString openFolderCaption() const { return w.openFolderCaption(); }
+    quint64 scanGeneration() const { return w.scanGeneration; }
+    void applyWatchEvent(WatchEvent &event) const { w.applyWatchEvent(event); }
 
     // Removes the connections from `signal` of `sender` to the window's slot
     // `slot` (normalized signatures, e.g. "triggered()" and "checkAll()"),

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QSet>
 #include <QSettings>
@@ -20,6 +21,7 @@
 #include "fixture/replaybuilder.h"
 #include "list/replayitemdelegate.h"
 #include "mainwindowtestaccess.h"
+#include "replay/replayinfo.h"
 
 namespace {
 
@@ -387,14 +389,14 @@ void TestLanguage::failedLoadChangesNothing()
     list->item(0)->setCheckState(Qt::Unchecked);
 }
 
-// The source holds the 36 messages: 32 with an English text, and the four
+// The source holds the 41 messages: 37 with an English text, and the four
 // shown as their source in both languages, marked unfinished and carrying
-// their source text, so that the compiled file holds all 36 and they read
+// their source text, so that the compiled file holds all 41 and they read
 // the same in English.
 void TestLanguage::translationSource()
 {
     const QList<TsMessage> messages = readTs(QStringLiteral(VELKARO_SOURCE_DIR "/resources/velkaro_en.ts"));
-    QCOMPARE(messages.size(), 36);
+    QCOMPARE(messages.size(), 41);
 
     QSet<QString> keys;
     QStringList untranslated;
@@ -420,7 +422,7 @@ void TestLanguage::compiledTranslation()
 {
     QFile qm(translationPath);
     QVERIFY(qm.open(QIODevice::ReadOnly));
-    QCOMPARE(qmMessageCount(qm.readAll()), 36);
+    QCOMPARE(qmMessageCount(qm.readAll()), 41);
 
     QTranslator translator;
     QVERIFY(translator.load(translationPath));
@@ -464,6 +466,17 @@ void TestLanguage::everyLookupHasItsMessage()
     click("pushButton_4"); // file name
     trigger("action_4");
     click("pushButton"); // conversion; the removal shows no text of its own
+    // The live folder: a row being written, a game kept or not, the folder gone.
+    QVERIFY(!access.replays().isEmpty());
+    const QString listed = access.replays().first()->filePath;
+    for (const WatchEvent::Kind kind : { WatchEvent::Writing, WatchEvent::Kept, WatchEvent::KeepFailed,
+                                         WatchEvent::FolderMissing }) {
+        WatchEvent event;
+        event.kind = kind;
+        event.path = listed;
+        event.file = QFileInfo(listed).fileName();
+        access.applyWatchEvent(event);
+    }
     QCoreApplication::removeTranslator(&recorder);
 
     access.replayPath() = folder;
