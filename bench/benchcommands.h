@@ -9,5 +9,6 @@ int parseBench(const QStringList &args);
 int scanBench(const QStringList &args);
 int convertBench(const QStringList &args);
 int hostileBench(const QStringList &args);
+int watchBench(const QStringList &args);
 
 #endif

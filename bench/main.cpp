@@ -36,6 +36,10 @@ const Command commands[] = {
       "reads every entry of DIR with the scan's reading rules (pipes, devices and links\n"
       "      included); time, outcomes, bytes read, memory. DIR from velkaro-gen-replays DIR N hostile",
       hostileBench, false },
+    { "watch", "DIR [ROUNDS] [IDLE_SECONDS]",
+      "the live folder on DIR in the real window (offscreen): the watcher's memory, the time from\n"
+      "      a new replay's settle to its row, idle CPU; writes and removes zz-watchbench-N.rec in DIR",
+      watchBench, true },
 };
 
 int usage()

@@ -36,10 +36,14 @@ FolderWatcher::FolderWatcher(WatchListener &listener, Timing timing, const Watch
     , timing(timing)
     , clock(clock)
     , parser(new ReplayParser)
+    , folderEvents([this](const QString &name) { fileChanged(pathOf(name)); },
+                   [this] { folderChanged(folderPath); })
     , rule(timing.settleMs, timing.debounceMs)
 {
     debounce.setSingleShot(true);
     settleTimer.setSingleShot(true);
+    // A file is reported as soon as it settles, not up to 5 % of the wait later.
+    settleTimer.setTimerType(Qt::PreciseTimer);
     missingPoll.setInterval(timing.missingPollMs);
     connect(&watcher, &QFileSystemWatcher::directoryChanged, this, &FolderWatcher::folderChanged);
     connect(&watcher, &QFileSystemWatcher::fileChanged, this, &FolderWatcher::fileChanged);
@@ -87,9 +91,7 @@ void FolderWatcher::stop()
     debounce.stop();
     settleTimer.stop();
     missingPoll.stop();
-    const QStringList watched = watcher.files() + watcher.directories();
-    if (!watched.isEmpty())
-        watcher.removePaths(watched);
+    unwatchAll();
     entries.clear();
     rule.clear();
     dirty.clear();
@@ -124,8 +126,7 @@ void FolderWatcher::takeBaseline(Events &events)
         return;
     }
     folderStamp = FileStamp::of(folderPath);
-    watcher.addPath(folderPath);
-    watchParent();
+    watchFolder();
 
     const QStringList names = ReplayFolder::entries(folderPath);
     QStringList files;
@@ -136,8 +137,6 @@ void FolderWatcher::takeBaseline(Events &events)
         const FileStamp stamp = FileStamp::of(path);
         if (stamp.type == FileStamp::Missing)
             continue;
-        if (stamp.type == FileStamp::Regular)
-            files.append(path);
         Entry entry;
         // A file whose last change lies a settle time back is complete; one
         // changed since may still be in the writing.
@@ -146,6 +145,8 @@ void FolderWatcher::takeBaseline(Events &events)
             rule.accept(name, stamp);
         else
             rule.observe(name, stamp, now);
+        if (stamp.type == FileStamp::Regular && !namedEvents && (!complete || GameKeeper::isGameFile(name)))
+            files.append(path);
         if (!readFiles) {
             entry.status = Status::Unknown;
             if (!complete) {
@@ -208,9 +209,8 @@ void FolderWatcher::setPaused(bool paused)
 
 bool FolderWatcher::isWriting(const QString &path) const
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    return info.path() == QFileInfo(folderPath).filePath() && rule.knows(name) && !rule.isSettled(name);
+    const QString name = QFileInfo(path).fileName();
+    return path == pathOf(name) && rule.knows(name) && !rule.isSettled(name);
 }
 
 QStringList FolderWatcher::listedPaths() const
@@ -230,6 +230,24 @@ void FolderWatcher::watchParent()
     const QString parent = QFileInfo(folderPath).path();
     if (parent != folderPath && QFileInfo(parent).isDir() && !watcher.directories().contains(parent))
         watcher.addPath(parent);
+}
+
+void FolderWatcher::watchFolder()
+{
+    // VELKARO_WATCH_PORTABLE: the way of the other systems, for the tests.
+    static const bool portable = qEnvironmentVariableIsSet("VELKARO_WATCH_PORTABLE");
+    namedEvents = !portable && folderEvents.watch(folderPath);
+    if (!namedEvents)
+        watcher.addPath(folderPath);
+    watchParent();
+}
+
+void FolderWatcher::unwatchAll()
+{
+    folderEvents.stop();
+    const QStringList watched = watcher.files() + watcher.directories();
+    if (!watched.isEmpty())
+        watcher.removePaths(watched);
 }
 
 void FolderWatcher::folderChanged(const QString &path)
@@ -279,21 +297,17 @@ void FolderWatcher::process()
         missingPoll.stop();
         relistWanted = true;
         events.push_back(event(WatchEvent::FolderRestored, QString()));
-        watchParent();
     }
     // The folder was swapped for another of the same name: the watches
     // went with the old one.
     const FileStamp stamp = FileStamp::of(folderPath);
     if (stamp.inode != folderStamp.inode || stamp.device != folderStamp.device
-        || !watcher.directories().contains(folderPath)) {
+        || (namedEvents ? !folderEvents.isWatching() : !watcher.directories().contains(folderPath))) {
         folderStamp = stamp;
-        watcher.removePath(folderPath);
-        watcher.addPath(folderPath);
-        const QStringList files = watcher.files();
-        if (!files.isEmpty()) {
-            watcher.removePaths(files);
-            watcher.addPaths(files);
-        }
+        unwatchAll();
+        watchFolder();
+        for (const QString &name : rule.waiting())
+            watchFile(name, FileStamp::of(pathOf(name)));
         relistWanted = true;
     }
 
@@ -328,9 +342,7 @@ void FolderWatcher::enterMissing(Events &events)
 {
     if (!missing) {
         missing = true;
-        const QStringList watched = watcher.files() + watcher.directories();
-        if (!watched.isEmpty())
-            watcher.removePaths(watched);
+        unwatchAll();
         entries.clear();
         rule.clear();
         dirty.clear();
@@ -360,7 +372,8 @@ void FolderWatcher::relist(qint64 now, Events &events)
         }
         gone.push_back({ it.key(), rule.stamp(it.key()), it->status, rule.isSettled(it.key()) });
         rule.forget(it.key());
-        watcher.removePath(pathOf(it.key()));
+        if (!namedEvents)
+            watcher.removePath(pathOf(it.key()));
         it = entries.erase(it);
     }
 
@@ -417,6 +430,8 @@ void FolderWatcher::lookAgain(const QString &name, const FileStamp &stamp, qint6
 
 void FolderWatcher::watchFile(const QString &name, const FileStamp &stamp)
 {
+    if (namedEvents)
+        return;
     // A file replaced by a rename is a new file: the watch on the old one
     // is gone, so it is set again.
     const QString path = pathOf(name);

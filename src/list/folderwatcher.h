@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "list/folderevents.h"
 #include "list/settlerule.h"
 
 class GameKeeper;
@@ -129,6 +130,8 @@ private:
 
     void folderChanged(const QString &path);
     void watchParent();
+    void watchFolder();
+    void unwatchAll();
     void fileChanged(const QString &path);
     void schedule(int delayMs);
     void process();
@@ -152,6 +155,12 @@ private:
     std::unique_ptr<ReplayParser> parser;
     GameKeeper *keeper = nullptr;
 
+    // Where the system reports writes inside the folder from one watch on
+    // it (Linux), that is all there is; elsewhere QFileSystemWatcher watches
+    // the folder, and the files still settling and the game file by
+    // themselves.
+    FolderEvents folderEvents;
+    bool namedEvents = false;
     QFileSystemWatcher watcher;
     QTimer debounce;
     QTimer settleTimer;
