@@ -226,7 +226,8 @@ QStringList FolderWatcher::listedPaths() const
 
 void FolderWatcher::watchParent()
 {
-    // The folder's own watch does not see it renamed away; its parent's does.
+    // QFileSystemWatcher's watch on the folder does not see it renamed
+    // away; its parent's does.
     const QString parent = QFileInfo(folderPath).path();
     if (parent != folderPath && QFileInfo(parent).isDir() && !watcher.directories().contains(parent))
         watcher.addPath(parent);
@@ -237,9 +238,10 @@ void FolderWatcher::watchFolder()
     // VELKARO_WATCH_PORTABLE: the way of the other systems, for the tests.
     static const bool portable = qEnvironmentVariableIsSet("VELKARO_WATCH_PORTABLE");
     namedEvents = !portable && folderEvents.watch(folderPath);
-    if (!namedEvents)
+    if (!namedEvents) {
         watcher.addPath(folderPath);
-    watchParent();
+        watchParent();
+    }
 }
 
 void FolderWatcher::unwatchAll()

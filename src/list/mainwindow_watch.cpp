@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "list/folderwatcher.h"
@@ -170,9 +171,11 @@ void MainWindow::applyWatchEvent(WatchEvent &event)
             delete replays.takeAt(row);
             delete list->takeItem(row);
         } else {
-            row = 0;
-            while (row < replays.size() && listedBefore(replays.at(row)->fileName, event.file))
-                ++row;
+            row = int(std::lower_bound(replays.cbegin(), replays.cend(), event.file,
+                                       [](const ReplayInfo *listed, const QString &name) {
+                                           return listedBefore(listed->fileName, name);
+                                       })
+                      - replays.cbegin());
             if (row <= topRow && bar->value() > 0)
                 ++shift;
         }

@@ -96,6 +96,7 @@ SettleRule::Outcome SettleRule::observe(const QString &key, const FileStamp &sta
         // stopped moving.
         track.since = stamp.modified <= now ? std::max(stamp.modified, now - creditMs) : now;
         tracks.insert(key, track);
+        unsettled.insert(key);
         return Changed;
     }
     Track &track = *it;
@@ -108,6 +109,7 @@ SettleRule::Outcome SettleRule::observe(const QString &key, const FileStamp &sta
         return Steady;
     if (now - track.since >= settleMs && now - track.firstSeen >= recheckMs()) {
         track.settled = true;
+        unsettled.remove(key);
         return Settled;
     }
     return Waiting;
@@ -119,16 +121,19 @@ void SettleRule::accept(const QString &key, const FileStamp &stamp)
     track.stamp = stamp;
     track.settled = true;
     tracks.insert(key, track);
+    unsettled.remove(key);
 }
 
 void SettleRule::forget(const QString &key)
 {
     tracks.remove(key);
+    unsettled.remove(key);
 }
 
 void SettleRule::clear()
 {
     tracks.clear();
+    unsettled.clear();
 }
 
 bool SettleRule::isSettled(const QString &key) const
@@ -144,11 +149,8 @@ FileStamp SettleRule::stamp(const QString &key) const
 
 QStringList SettleRule::waiting() const
 {
-    QStringList keys;
-    for (auto it = tracks.constBegin(); it != tracks.constEnd(); ++it) {
-        if (!it->settled)
-            keys.append(it.key());
-    }
+    QStringList keys(unsettled.cbegin(), unsettled.cend());
+    keys.sort();
     return keys;
 }
 
@@ -156,9 +158,8 @@ qint64 SettleRule::nextCheck(qint64 now) const
 {
     qint64 next = -1;
     const qint64 poll = std::max<qint64>(1, settleMs / 2);
-    for (const Track &track : tracks) {
-        if (track.settled)
-            continue;
+    for (const QString &key : unsettled) {
+        const Track &track = *tracks.constFind(key);
         const qint64 due = std::max(track.since + settleMs, track.firstSeen + recheckMs());
         const qint64 wait = std::clamp<qint64>(due - now, 0, poll);
         next = next < 0 ? wait : std::min(next, wait);

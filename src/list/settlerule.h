@@ -2,6 +2,7 @@
 #define VELKARO_SETTLERULE_H
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -93,6 +94,7 @@ private:
     qint64 settleMs;
     qint64 creditMs;
     QHash<QString, Track> tracks;
+    QSet<QString> unsettled; // the keys of tracks not settled
 };
 
 #endif
