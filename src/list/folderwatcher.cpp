@@ -145,7 +145,7 @@ void FolderWatcher::takeBaseline(Events &events)
             rule.accept(name, stamp);
         else
             rule.observe(name, stamp, now);
-        if (stamp.type == FileStamp::Regular && !namedEvents && (!complete || GameKeeper::isGameFile(name)))
+        if (stamp.type == FileStamp::Regular && !namedEvents)
             files.append(path);
         if (!readFiles) {
             entry.status = Status::Unknown;

@@ -157,8 +157,8 @@ private:
 
     // Where the system reports writes inside the folder from one watch on
     // it (Linux), that is all there is; elsewhere QFileSystemWatcher watches
-    // the folder, and the files still settling and the game file by
-    // themselves.
+    // the folder and each file (its start costs time that grows with the
+    // square of the number of files).
     FolderEvents folderEvents;
     bool namedEvents = false;
     QFileSystemWatcher watcher;

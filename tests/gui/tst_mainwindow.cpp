@@ -186,6 +186,7 @@ void TestMainWindow::formTexts_data()
     row("action_7", "QAction", "text", "Информация");
     row("actionRussian", "QAction", "text", "Русский");
     row("actionEnglish", "QAction", "text", "English");
+    row("actionKeepEveryGame", "QAction", "text", "Сохранять каждую игру");
     row("centralWidget", "QWidget", "", "");
     row("gridLayout", "QGridLayout", "", "");
     row("progressBar", "QProgressBar", "", "");
@@ -317,8 +318,8 @@ void TestMainWindow::formLayout()
     };
     QCOMPARE(namedChildren(&w),
              (QStringList{"action", "action_2", "action_4", "action_5", "action_6", "action_7",
-                          "actionRussian", "actionEnglish", "centralWidget", "menuBar",
-                          "statusBar", "mainToolBar"}));
+                          "actionRussian", "actionEnglish", "actionKeepEveryGame", "centralWidget",
+                          "menuBar", "statusBar", "mainToolBar"}));
     QCOMPARE(namedChildren(central),
              (QStringList{"gridLayout", "progressBar", "listWidget", "pushButton_2",
                           "pushButton_4", "pushButton", "checkBox", "checkBox_2"}));
@@ -326,7 +327,9 @@ void TestMainWindow::formLayout()
 
     for (const QAction *action : w.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
         QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
-        QVERIFY2(!action->isCheckable(), qPrintable(action->objectName()));
+        // "Keep every game" alone is an entry that stays on or off.
+        QVERIFY2(action->isCheckable() == (action->objectName() == QLatin1String("actionKeepEveryGame")),
+                 qPrintable(action->objectName()));
         QVERIFY2(action->icon().isNull(), qPrintable(action->objectName()));
     }
 }
@@ -343,7 +346,8 @@ void TestMainWindow::menus()
     const auto menu = [this](const char *name) { return window->findChild<QMenu *>(QLatin1String(name)); };
     QCOMPARE(objectNames(menu("menu")->actions()), (QStringList{"action", "action_2"}));
     QCOMPARE(objectNames(menu("menu_4")->actions()), (QStringList{"action_4", "action_6", "action_5"}));
-    QCOMPARE(menu("menu_3")->actions(), QList<QAction *>{menu("menu_5")->menuAction()});
+    QCOMPARE(menu("menu_3")->actions(),
+             (QList<QAction *>{menu("menu_5")->menuAction(), window->findChild<QAction *>(QStringLiteral("actionKeepEveryGame"))}));
     QCOMPARE(objectNames(menu("menu_5")->actions()), (QStringList{"actionRussian", "actionEnglish"}));
     QCOMPARE(objectNames(menu("menu_2")->actions()), QStringList{"action_7"});
 }
