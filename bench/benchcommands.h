@@ -10,5 +10,6 @@ int scanBench(const QStringList &args);
 int convertBench(const QStringList &args);
 int hostileBench(const QStringList &args);
 int operationsBench(const QStringList &args);
+int watchBench(const QStringList &args);
 
 #endif

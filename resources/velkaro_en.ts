@@ -412,5 +412,21 @@ p, li { white-space: pre-wrap; }
         <source>число игроков не от 1 до 8</source>
         <translation>player count is not 1 to 8</translation>
     </message>
+    <message>
+        <source>Сохранять каждую игру</source>
+        <translation>Keep every game</translation>
+    </message>
+    <message>
+        <source>записывается…</source>
+        <translation>being written…</translation>
+    </message>
+    <message>
+        <source>Игра не сохранена: </source>
+        <translation>Game not kept: </translation>
+    </message>
+    <message>
+        <source> — сохранена игра </source>
+        <translation> — game kept as </translation>
+    </message>
 </context>
 </TS>

@@ -136,6 +136,7 @@ void MainWindow::init(const OpenRequest &request)
     setUpReplayList();
     setUpSearchAndSort();
     setUpRowMenu();
+    setUpWatch();
 
     // What the last run left: the filters, the language, the window's place
     // and size. A first start speaks the system's language.
@@ -187,6 +188,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 MainWindow::~MainWindow()
 {
+    endWatch();
     // An operation under way stops after its current file; its end is not
     // shown any more.
     if (worker) {

@@ -36,6 +36,7 @@ class ReplayListItem;
 class ReplayInfo;
 class ReplayOperation;
 class ReplayParser;
+struct WatchEvent;
 
 namespace Ui {
 class MainWindow;
@@ -54,6 +55,7 @@ class MainWindow;
 //   list/mainwindow_rowmenu.cpp        a row's context menu
 //   operations/mainwindow_operations.cpp  the four replay operations, their
 //                                      progress, outcome and undo
+//   list/mainwindow_watch.cpp          the live folder, keeping every game
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -244,6 +246,32 @@ private:
     bool checkedCountPending = false;
     int lastClickedRow = -1;
     Qt::KeyboardModifiers clickModifiers;
+
+    // The live folder (list/mainwindow_watch.cpp): the rows follow the
+    // folder's files as they change, one row at a time, through putReplay()
+    // and dropReplay(); the game file of the last match is kept when "Keep
+    // every game" is on. A scan pauses the watch and hands it the folder as
+    // listed when it ends; an operation pauses it while it runs, and the
+    // rescan at its end takes what changed meanwhile.
+    class LiveFolder;
+    friend class LiveFolder;
+    void setUpWatch();
+    void endWatch();
+    void watchScanStarted();
+    void watchScanEnded();
+    void watchBusy(bool busy);
+    void applyWatchEvent(WatchEvent &event);
+    void setKeepEveryGame(bool on);
+    // Whether the file at `path` is being written: not complete, and so
+    // never acted on.
+    bool isBeingWritten(const QString &path) const;
+    // Shows the row of `path` as being written (or no longer): it keeps its
+    // check mark, but cannot be checked and no operation touches its file.
+    void markWriting(int row, bool writing);
+    bool isWritingRow(int row) const;
+    LiveFolder *live = nullptr;
+    // The last game kept, told after the count in the status line.
+    QString keptFile;
 
     friend class MainWindowTestAccess;
 };

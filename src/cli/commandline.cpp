@@ -24,6 +24,7 @@ const CommandRule commandRules[] = {
     { QLatin1String("convert"), CommandLine::Convert, {}, false, false },
     { QLatin1String("delete"), CommandLine::Delete, { QLatin1String("--permanent") }, false, false },
     { QLatin1String("undo"), CommandLine::Undo, {}, false, true },
+    { QLatin1String("watch"), CommandLine::Watch, { QLatin1String("--keep-every-game") }, true, false },
 };
 
 CommandLine invalid(const QString &error)
@@ -73,6 +74,8 @@ void setOption(CommandLine &line, const QString &option)
         line.filter.showDE = false;
     else if (option == QLatin1String("--permanent"))
         line.permanent = true;
+    else if (option == QLatin1String("--keep-every-game"))
+        line.keepEveryGame = true;
 }
 
 } // namespace
@@ -162,6 +165,7 @@ QString CommandLine::usage()
         "  velkaro-cli convert       FILE...\n"
         "  velkaro-cli delete [--permanent] FILE...\n"
         "  velkaro-cli undo   [FOLDER]\n"
+        "  velkaro-cli watch  [--keep-every-game] FOLDER\n"
         "  velkaro-cli --help | --version\n"
         "\n"
         "Replays of \"Dawn of War - Soulstorm\" (.rec files) from the command line.\n"
@@ -185,6 +189,13 @@ QString CommandLine::usage()
         "  delete         move replays to the trash, or with --permanent delete them\n"
         "  undo           take back the last operation on the folder (the current\n"
         "                 one when none is named), made here or in the window\n"
+        "  watch          report what changes in the folder until interrupted, one\n"
+        "                 JSON line per event: {\"event\": \"added\", \"changed\",\n"
+        "                 \"removed\", \"kept\" or \"rejected\", \"file\", \"path\", ...}\n"
+        "                 with the replay's fields as list --json gives them; a\n"
+        "                 file is reported once it has stayed the same for 2 s;\n"
+        "                 --keep-every-game copies each new game of temp.rec to\n"
+        "                 <players>P_<in-game name>_<date>_<time>.rec beside it\n"
         "\n"
         "  --json         one JSON object in UTF-8:\n"
         "                 list: {\"folder\", \"replays\": [...], \"rejected\": [...]}\n"

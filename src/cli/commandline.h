@@ -22,6 +22,7 @@ struct CommandLine
         Convert,
         Delete,
         Undo,
+        Watch,
     };
 
     Command command = Invalid;
@@ -31,7 +32,8 @@ struct CommandLine
     QString find;                       // list --find: the search text
     ReplaySort::Key sort = ReplaySort::ByName; // list --sort
     bool permanent = false;             // delete
-    QStringList paths;                  // list, undo: the folder; the others: files
+    bool keepEveryGame = false;         // watch
+    QStringList paths;                  // list, undo, watch: the folder; the others: files
 
     // `arguments` as the program got them, its own name first.
     static CommandLine parse(const QStringList &arguments);

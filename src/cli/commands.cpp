@@ -9,6 +9,7 @@
 #include "cli/commandline.h"
 #include "cli/console.h"
 #include "cli/report.h"
+#include "cli/watchcommand.h"
 #include "list/replayfolder.h"
 #include "list/replaysearch.h"
 #include "list/replaysort.h"
@@ -282,6 +283,8 @@ int runCommand(const CommandLine &line, Console &console)
         return show(line, console);
     case CommandLine::Undo:
         return undo(line, console);
+    case CommandLine::Watch:
+        return watchFolder(line, console);
     case CommandLine::Invalid:
         console.error(line.error);
         console.errorText(CommandLine::usage());

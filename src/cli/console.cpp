@@ -169,6 +169,11 @@ void Console::errorText(const QString &text)
     write(stderr, encode(text));
 }
 
+void Console::jsonLine(const QJsonObject &object)
+{
+    write(stdout, QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+}
+
 void Console::json(const QJsonObject &object)
 {
     write(stdout, QJsonDocument(object).toJson(QJsonDocument::Indented));

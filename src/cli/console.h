@@ -23,6 +23,8 @@ public:
     void errorText(const QString &text);
     // The object as indented JSON on stdout.
     void json(const QJsonObject &object);
+    // The object as one line of compact JSON on stdout, flushed.
+    void jsonLine(const QJsonObject &object);
 
 private:
     // Ready for the terminal.

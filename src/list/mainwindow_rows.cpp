@@ -226,12 +226,15 @@ void MainWindow::on_listWidget_clicked(QModelIndex index)
         && anchor < ui->listWidget->count() && anchor != index.row()) {
         const Qt::CheckState state = ui->listWidget->item(anchor)->checkState();
         for (int row = qMin(anchor, index.row()); row <= qMax(anchor, index.row()); ++row) {
-            if (!ui->listWidget->isRowHidden(row))
+            if (!ui->listWidget->isRowHidden(row) && (state != Qt::Checked || !isWritingRow(row)))
                 ui->listWidget->item(row)->setCheckState(state);
         }
         lastClickedRow = index.row();
         return;
     }
+    // A row whose file is being written can be unchecked, not checked.
+    if (item->checkState() == Qt::Unchecked && isWritingRow(index.row()))
+        return;
     item->setCheckState(item->checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
     lastClickedRow = index.row();
 }
@@ -248,10 +251,12 @@ void MainWindow::scheduleCheckedCount()
 void MainWindow::updateCheckedCount()
 {
     checkedCountPending = false;
-    // The rows an operation would act on: checked and shown.
+    // The rows an operation would act on: checked, shown, and not being
+    // written.
     int checked = 0;
     for (int i = 0; i < ui->listWidget->count(); ++i)
-        checked += ui->listWidget->item(i)->checkState() == Qt::Checked && !ui->listWidget->isRowHidden(i);
+        checked += ui->listWidget->item(i)->checkState() == Qt::Checked && !ui->listWidget->isRowHidden(i)
+            && !isWritingRow(i);
     checkedLabel.setText(tr("Отмечено: %1").arg(checked));
 }
 
@@ -259,10 +264,11 @@ void MainWindow::checkAll()
 {
     if (isBusy())
         return;
-    // The rows the search shows: hidden rows are never acted on.
+    // The rows the search shows: hidden rows are never acted on, nor files
+    // being written.
     for (int i = 0; i < ui->listWidget->count(); ++i) {
         QListWidgetItem *item = ui->listWidget->item(i);
-        if (item->checkState() == Qt::Unchecked && !ui->listWidget->isRowHidden(i))
+        if (item->checkState() == Qt::Unchecked && !ui->listWidget->isRowHidden(i) && !isWritingRow(i))
             item->setCheckState(Qt::Checked);
     }
 }

@@ -37,6 +37,7 @@ void MainWindow::scanReplays(const QSet<QString> &checked)
         return;
     const quint64 generation = ++scanGeneration;
     scanning = true;
+    watchScanStarted();
 
     // The rows first: they show the records.
     ui->listWidget->clear();
@@ -99,6 +100,8 @@ void MainWindow::scanReplays(const QSet<QString> &checked)
     if (sortOrder.key != ReplaySort::ByName)
         applySort();
     scanning = false;
+    // The live folder goes on from the rows as listed.
+    watchScanEnded();
     showCount();
     showFolderState();
     searchTextsReady = 0;

@@ -215,7 +215,11 @@ void MainWindow::showCount()
     const QLocale locale(english ? QLocale::English : QLocale::Russian);
     const QString count = shown == all ? locale.toString(all)
                                        : locale.toString(shown) + QStringLiteral(" / ") + locale.toString(all);
-    statusLabel.setText(count + fileCountSuffix(all));
+    QString text = count + fileCountSuffix(all);
+    // The last game the live folder kept.
+    if (!keptFile.isEmpty())
+        text += tr(" — сохранена игра ") + keptFile;
+    statusLabel.setText(text);
 }
 
 void MainWindow::showFolderState()

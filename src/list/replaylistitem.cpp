@@ -98,6 +98,8 @@ QVariant ReplayListItem::data(int role) const
     case ReplayRow::FileNameRole:
         return replay->fileName;
     case ReplayRow::GameNameRole:
+        if (writing)
+            return tr("записывается…");
         return tr("В игре: ") + replay->gameName;
     case ReplayRow::VersionRole:
         return tr("Версия: ") + replay->versionText();

@@ -12,7 +12,7 @@ class ReplayInfo;
 namespace ReplayRow {
 enum Role {
     FileNameRole = Qt::UserRole + 1, // the entry name, e.g. "match.rec"
-    GameNameRole,                    // "В игре: " + in-game name
+    GameNameRole,                    // "В игре: " + in-game name, or "записывается…"
     VersionRole,                     // "Версия: " + "1.2", "1.3" or "DE"
     PathRole,                        // the file's path: what a row is known by
     PlayersRole,                     // QStringList: one line per player, or per team from three players;
@@ -34,6 +34,10 @@ public:
 
     const ReplayInfo &record() const { return *replay; }
     QVariant data(int role) const override;
+
+    // The file is being written (the live folder): the row says so in place
+    // of its in-game name, and no operation takes it.
+    bool writing = false;
 
     // Rows sort by `rank`, which the window sets before it sorts the list.
     bool operator<(const QListWidgetItem &other) const override;

@@ -68,12 +68,23 @@ void MainWindow::startOperation(OperationKind kind)
     setBusy(true);
     const QList<ReplayInfo *> records = operationReplays;
     ReplayOperation *const op = operation.get();
+    // A file still being written is left alone, and listed as skipped.
+    std::vector<bool> writing(std::size_t(records.size()), false);
+    for (int i = 0; i < records.size(); ++i) {
+        const int row = rowOfPath(records.at(i)->filePath);
+        writing[std::size_t(i)] = (row >= 0 && isWritingRow(row)) || isBeingWritten(records.at(i)->filePath);
+    }
     // Each step writes its own slot; the window reads them once the worker
     // has ended.
     changedPaths.assign(std::size_t(records.size()), QString());
     QString *const changed = changedPaths.data();
-    worker->start(kind, int(records.size()), [records, op, kind, changed](int i, QString *path) {
+    worker->start(kind, int(records.size()), [records, op, kind, changed, writing](int i, QString *path) {
         *path = records.at(i)->filePath;
+        if (writing[std::size_t(i)]) {
+            OperationResult skipped;
+            skipped.status = OperationResult::BeingWritten;
+            return skipped;
+        }
         const OperationResult result = op->apply(*records.at(i));
         // A removed file has no row to select; a renamed one has its new path.
         if (result.changed() && kind != OperationKind::Remove && kind != OperationKind::Delete)
@@ -164,6 +175,8 @@ void MainWindow::operationFinished()
 
 void MainWindow::setBusy(bool busy)
 {
+    // What the live folder sees meanwhile waits for the end.
+    watchBusy(busy);
     for (QWidget *widget : std::initializer_list<QWidget *>{ ui->pushButton, ui->pushButton_2, ui->pushButton_4,
                                                             ui->checkBox, ui->checkBox_2, ui->checkBox_3 })
         widget->setEnabled(!busy);
@@ -304,6 +317,9 @@ QString MainWindow::reasonText(const OperationResult &result) const
         break;
     case OperationResult::BadPlayerCount:
         text = tr("число игроков не от 1 до 8");
+        break;
+    case OperationResult::BeingWritten:
+        text = tr("записывается…");
         break;
     }
     // The details are the system's own words.

@@ -20,6 +20,7 @@ OperationOutcome::Class OperationOutcome::classOf(OperationResult::Status status
     case OperationResult::NoUsableName:
     case OperationResult::BadPlayerCount:
     case OperationResult::ChangedSince:
+    case OperationResult::BeingWritten:
         return Skipped;
     case OperationResult::NeverTouched:
         return NotCounted;

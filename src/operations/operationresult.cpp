@@ -61,6 +61,9 @@ QString OperationResult::text() const
     case NeverTouched:
         words = QStringLiteral("never touched");
         break;
+    case BeingWritten:
+        words = QStringLiteral("being written");
+        break;
     }
     if (!error.isEmpty())
         words += QStringLiteral(": ") + error;

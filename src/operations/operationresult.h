@@ -28,6 +28,7 @@ struct OperationResult
         ChangedSince,     // undo: the file changed after the operation, or its name is taken
         NotUndoable,      // undo: deleted for good, or the trash no longer holds it
         NeverTouched,     // undo: the operation stopped before it reached the file
+        BeingWritten,     // the file is still being written (a live folder): left alone
     };
 
     Status status = Done;

@@ -1,5 +1,7 @@
 #include "operations/replaywriter.h"
 
+#include "operations/norenamereplace.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -316,6 +318,44 @@ bool replace(const QString &path, const QByteArray &bytes, QString *error)
 }
 
 #endif
+
+bool create(const QString &path, const QByteArray &bytes, QString *error, bool *exists)
+{
+    if (exists)
+        *exists = false;
+    const auto taken = [&] {
+        if (exists)
+            *exists = true;
+        *error = QStringLiteral("target exists");
+        return false;
+    };
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return taken();
+    const QString staged = stagingPath(path);
+    QFile::remove(staged);
+    QSaveFile file(staged);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    // The rename never replaces anything: a file that took the name since
+    // the look above stays.
+    const NoReplaceRename::Outcome outcome = NoReplaceRename::rename(staged, path, error);
+    if (outcome == NoReplaceRename::Renamed)
+        return true;
+    QFile::remove(staged);
+    return outcome == NoReplaceRename::TargetExists ? taken() : false;
+}
 
 QString stagingPath(const QString &path)
 {

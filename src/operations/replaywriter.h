@@ -39,6 +39,12 @@ bool read(const QString &path, QByteArray *bytes, QString *error);
 // when nothing was changed.
 bool replace(const QString &path, const QByteArray &bytes, QString *error);
 
+// Writes `bytes` as the new file `path` the same way, all or nothing: the
+// complete content is staged beside it and takes the name in one rename,
+// which never replaces anything. False with `error` set when nothing was
+// made; `exists` (when given) then says whether the name was already taken.
+bool create(const QString &path, const QByteArray &bytes, QString *error, bool *exists = nullptr);
+
 // Where replace() puts the new content of the replay `path` before it takes
 // the replay's place.
 QString stagingPath(const QString &path);

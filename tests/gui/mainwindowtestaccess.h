@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "app/mainwindow.h"
+#include "list/folderwatcher.h"
 #include "operations/operationresultspanel.h"
 #include "operations/operationworker.h"
 
@@ -85,6 +86,9 @@ public:
     bool dropReplay(const QString &path) const { return w.dropReplay(path); }
     int rowOfPath(const QString &path) const { return w.rowOfPath(path); }
     QString openFolderCaption() const { return w.openFolderCaption(); }
+    quint64 scanGeneration() const { return w.scanGeneration; }
+    void applyWatchEvent(WatchEvent &event) const { w.applyWatchEvent(event); }
+    void setBusy(bool busy) const { w.setBusy(busy); }
 
     // Removes the connections from `signal` of `sender` to the window's slot
     // `slot` (normalized signatures, e.g. "triggered()" and "checkAll()"),

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QSet>
 #include <QSettings>
@@ -21,6 +22,7 @@
 #include "fixture/replaybuilder.h"
 #include "list/replayitemdelegate.h"
 #include "mainwindowtestaccess.h"
+#include "replay/replayinfo.h"
 
 namespace {
 
@@ -489,7 +491,7 @@ void TestLanguage::everyLookupHasItsMessage()
         outcome.setCancelled(true);
         access.summaryText(outcome);
     }
-    for (int status = OperationResult::Done; status <= OperationResult::NeverTouched; ++status) {
+    for (int status = OperationResult::Done; status <= OperationResult::BeingWritten; ++status) {
         OperationResult result;
         result.status = OperationResult::Status(status);
         access.reasonText(result);
@@ -509,6 +511,16 @@ void TestLanguage::everyLookupHasItsMessage()
     teams.bodyLength = 3 * 1024 * 1024;
     QVERIFY(teams.writeTo(operationDir.filePath(QStringLiteral("mega.rec"))));
     access.scanReplays();
+    // The live folder: a row being written, a game kept or not.
+    QVERIFY(!access.replays().isEmpty());
+    const QString listed = access.replays().first()->filePath;
+    for (const WatchEvent::Kind kind : { WatchEvent::Writing, WatchEvent::Kept, WatchEvent::KeepFailed }) {
+        WatchEvent event;
+        event.kind = kind;
+        event.path = listed;
+        event.file = QFileInfo(listed).fileName();
+        access.applyWatchEvent(event);
+    }
     for (int i = 0; i < access.listWidget()->count(); ++i) {
         for (int role = Qt::UserRole; role <= Qt::UserRole + 16; ++role)
             access.listWidget()->item(i)->data(role);

@@ -187,6 +187,7 @@ void TestMainWindow::formTexts_data()
     row("action_7", "QAction", "text", "Информация");
     row("actionRussian", "QAction", "text", "Русский");
     row("actionEnglish", "QAction", "text", "English");
+    row("actionKeepEveryGame", "QAction", "text", "Сохранять каждую игру");
     row("centralWidget", "QWidget", "", "");
     row("gridLayout", "QGridLayout", "", "");
     row("progressBar", "QProgressBar", "", "");
@@ -321,8 +322,8 @@ void TestMainWindow::formLayout()
     };
     QCOMPARE(namedChildren(&w),
              (QStringList{"action", "action_2", "action_4", "action_5", "action_6", "action_7",
-                          "actionRussian", "actionEnglish", "centralWidget", "menuBar",
-                          "statusBar", "mainToolBar"}));
+                          "actionRussian", "actionEnglish", "actionKeepEveryGame", "centralWidget",
+                          "menuBar", "statusBar", "mainToolBar"}));
     QCOMPARE(namedChildren(central),
              (QStringList{"gridLayout", "progressBar", "listWidget", "pushButton_2",
                           "pushButton_4", "pushButton", "checkBox", "checkBox_2", "checkBox_3"}));
@@ -330,7 +331,9 @@ void TestMainWindow::formLayout()
 
     for (const QAction *action : w.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
         QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
-        QVERIFY2(!action->isCheckable(), qPrintable(action->objectName()));
+        // "Keep every game" alone is an entry that stays on or off.
+        QVERIFY2(action->isCheckable() == (action->objectName() == QLatin1String("actionKeepEveryGame")),
+                 qPrintable(action->objectName()));
         QVERIFY2(action->icon().isNull(), qPrintable(action->objectName()));
     }
 }
@@ -349,7 +352,8 @@ void TestMainWindow::menus()
     // The undo entry stands apart, behind a separator.
     QCOMPARE(objectNames(menu("menu_4")->actions()), (QStringList{"action_4", "action_6", "action_5", "", "actionUndo"}));
     QVERIFY(menu("menu_4")->actions().at(3)->isSeparator());
-    QCOMPARE(menu("menu_3")->actions(), QList<QAction *>{menu("menu_5")->menuAction()});
+    QCOMPARE(menu("menu_3")->actions(),
+             (QList<QAction *>{menu("menu_5")->menuAction(), window->findChild<QAction *>(QStringLiteral("actionKeepEveryGame"))}));
     QCOMPARE(objectNames(menu("menu_5")->actions()), (QStringList{"actionRussian", "actionEnglish"}));
     QCOMPARE(objectNames(menu("menu_2")->actions()), QStringList{"action_7"});
 }

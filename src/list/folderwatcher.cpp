@@ -1,0 +1,550 @@
+#include "list/folderwatcher.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "list/replayfolder.h"
+#include "operations/gamekeeper.h"
+#include "replay/replayinfo.h"
+#include "replay/replayparser.h"
+
+namespace {
+
+int environmentValue(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value >= 0 ? value : fallback;
+}
+
+} // namespace
+
+FolderWatcher::Timing FolderWatcher::Timing::fromEnvironment()
+{
+    Timing timing;
+    timing.settleMs = environmentValue("VELKARO_WATCH_SETTLE_MS", int(timing.settleMs));
+    timing.debounceMs = environmentValue("VELKARO_WATCH_DEBOUNCE_MS", timing.debounceMs);
+    timing.missingPollMs = std::max(1, environmentValue("VELKARO_WATCH_POLL_MS", timing.missingPollMs));
+    return timing;
+}
+
+FolderWatcher::FolderWatcher(WatchListener &listener, Timing timing, const WatchClock &clock, QObject *parent)
+    : QObject(parent)
+    , listener(listener)
+    , timing(timing)
+    , clock(clock)
+    , parser(new ReplayParser)
+    , folderEvents([this](const QString &name) { fileChanged(pathOf(name)); },
+                   [this] { folderChanged(folderPath); })
+    , rule(timing.settleMs, timing.debounceMs)
+{
+    debounce.setSingleShot(true);
+    settleTimer.setSingleShot(true);
+    // A file is reported as soon as it settles, not up to 5 % of the wait later.
+    settleTimer.setTimerType(Qt::PreciseTimer);
+    missingPoll.setInterval(timing.missingPollMs);
+    connect(&watcher, &QFileSystemWatcher::directoryChanged, this, &FolderWatcher::folderChanged);
+    connect(&watcher, &QFileSystemWatcher::fileChanged, this, &FolderWatcher::fileChanged);
+    connect(&debounce, &QTimer::timeout, this, &FolderWatcher::process);
+    connect(&settleTimer, &QTimer::timeout, this, &FolderWatcher::process);
+    delivery.setSingleShot(true);
+    connect(&delivery, &QTimer::timeout, this, &FolderWatcher::deliver);
+    connect(&missingPoll, &QTimer::timeout, this, [this] {
+        relistWanted = true;
+        process();
+    });
+}
+
+FolderWatcher::~FolderWatcher() = default;
+
+QString FolderWatcher::pathOf(const QString &name) const
+{
+    return ReplayFolder::entryPath(folderPath, name);
+}
+
+WatchEvent FolderWatcher::event(WatchEvent::Kind kind, const QString &name) const
+{
+    WatchEvent event;
+    event.kind = kind;
+    event.file = name;
+    event.path = name.isEmpty() ? folderPath : pathOf(name);
+    return event;
+}
+
+void FolderWatcher::start(const QString &folder, bool readFiles)
+{
+    stop();
+    folderPath = folder;
+    this->readFiles = readFiles;
+    Events events;
+    takeBaseline(events);
+    dispatch(events);
+}
+
+void FolderWatcher::stop()
+{
+    ++generation;
+    queued.clear();
+    delivery.stop();
+    debounce.stop();
+    settleTimer.stop();
+    missingPoll.stop();
+    unwatchAll();
+    entries.clear();
+    rule.clear();
+    dirty.clear();
+    relistWanted = false;
+    workWaiting = false;
+    missing = false;
+    folderPath.clear();
+}
+
+void FolderWatcher::rebaseline()
+{
+    if (folderPath.isEmpty())
+        return;
+    const QString folder = folderPath;
+    const bool read = readFiles;
+    const bool wasPaused = paused;
+    stop();
+    folderPath = folder;
+    readFiles = read;
+    paused = wasPaused;
+    Events events;
+    takeBaseline(events);
+    dispatch(events);
+}
+
+void FolderWatcher::takeBaseline(Events &events)
+{
+    const qint64 now = clock.now();
+    if (!QFileInfo(folderPath).isDir()) {
+        missing = true;
+        missingPoll.start();
+        return;
+    }
+    folderStamp = FileStamp::of(folderPath);
+    watchFolder();
+
+    const QStringList names = ReplayFolder::entries(folderPath);
+    QStringList files;
+    files.reserve(names.size());
+    entries.reserve(names.size());
+    for (const QString &name : names) {
+        const QString path = pathOf(name);
+        const FileStamp stamp = FileStamp::of(path);
+        if (stamp.type == FileStamp::Missing)
+            continue;
+        Entry entry;
+        // A file whose last change lies a settle time back is complete; one
+        // changed since may still be in the writing.
+        const bool complete = stamp.modified <= now - timing.settleMs;
+        if (complete)
+            rule.accept(name, stamp);
+        else
+            rule.observe(name, stamp, now);
+        if (stamp.type == FileStamp::Regular && !namedEvents)
+            files.append(path);
+        if (!readFiles) {
+            entry.status = Status::Unknown;
+            if (!complete) {
+                entry.writingReported = true;
+                events.push_back(event(WatchEvent::Writing, name));
+            }
+        } else if (complete) {
+            const ReplayFolder::Entry read = ReplayFolder::readFile(*parser, path);
+            delete read.info;
+            entry.status = read.outcome == ReplayFolder::Entry::Accepted ? Status::Listed : Status::NotListed;
+        }
+        entries.insert(name, entry);
+    }
+    if (!files.isEmpty())
+        watcher.addPaths(files);
+    if (keeper) {
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            if (GameKeeper::isGameFile(it.key()) && it->status != Status::NotListed && rule.isSettled(it.key())) {
+                const ReplayFolder::Entry read = ReplayFolder::readFile(*parser, pathOf(it.key()));
+                const std::unique_ptr<ReplayInfo> replay(read.info);
+                if (replay)
+                    keep(it.key(), *replay, events);
+                break;
+            }
+        }
+    }
+    scheduleSettle();
+}
+
+void FolderWatcher::setKeeper(GameKeeper *keeper)
+{
+    this->keeper = keeper;
+}
+
+void FolderWatcher::keepGameFile()
+{
+    if (!keeper || folderPath.isEmpty() || missing)
+        return;
+    Events events;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (!GameKeeper::isGameFile(it.key()) || it->status == Status::NotListed || !rule.isSettled(it.key()))
+            continue;
+        const ReplayFolder::Entry read = ReplayFolder::readFile(*parser, pathOf(it.key()));
+        const std::unique_ptr<ReplayInfo> replay(read.info);
+        if (replay)
+            keep(it.key(), *replay, events);
+        break;
+    }
+    dispatch(events);
+}
+
+void FolderWatcher::setPaused(bool paused)
+{
+    if (this->paused == paused)
+        return;
+    this->paused = paused;
+    if (!paused && workWaiting)
+        schedule(0);
+}
+
+bool FolderWatcher::isWriting(const QString &path) const
+{
+    const QString name = QFileInfo(path).fileName();
+    return path == pathOf(name) && rule.knows(name) && !rule.isSettled(name);
+}
+
+QStringList FolderWatcher::listedPaths() const
+{
+    QStringList paths;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it->status != Status::NotListed)
+            paths.append(pathOf(it.key()));
+    }
+    paths.sort();
+    return paths;
+}
+
+void FolderWatcher::watchParent()
+{
+    // QFileSystemWatcher's watch on the folder does not see it renamed
+    // away; its parent's does.
+    const QString parent = QFileInfo(folderPath).path();
+    if (parent != folderPath && QFileInfo(parent).isDir() && !watcher.directories().contains(parent))
+        watcher.addPath(parent);
+}
+
+void FolderWatcher::watchFolder()
+{
+    // VELKARO_WATCH_PORTABLE: the way of the other systems, for the tests.
+    static const bool portable = qEnvironmentVariableIsSet("VELKARO_WATCH_PORTABLE");
+    namedEvents = !portable && folderEvents.watch(folderPath);
+    if (!namedEvents) {
+        watcher.addPath(folderPath);
+        watchParent();
+    }
+}
+
+void FolderWatcher::unwatchAll()
+{
+    folderEvents.stop();
+    const QStringList watched = watcher.files() + watcher.directories();
+    if (!watched.isEmpty())
+        watcher.removePaths(watched);
+}
+
+void FolderWatcher::folderChanged(const QString &path)
+{
+    // A change beside the folder only asks whether the folder is still there.
+    if (path == folderPath)
+        relistWanted = true;
+    schedule(timing.debounceMs);
+}
+
+void FolderWatcher::fileChanged(const QString &path)
+{
+    dirty.insert(QFileInfo(path).fileName());
+    schedule(timing.debounceMs);
+}
+
+void FolderWatcher::schedule(int delayMs)
+{
+    // Not restarted by further events: a folder that keeps changing is
+    // still looked at every debounce time.
+    if (!debounce.isActive() || debounce.remainingTime() > delayMs)
+        debounce.start(delayMs);
+}
+
+void FolderWatcher::process()
+{
+    debounce.stop();
+    settleTimer.stop();
+    if (folderPath.isEmpty())
+        return;
+    if (paused) {
+        workWaiting = true;
+        return;
+    }
+    workWaiting = false;
+    Events events;
+    const qint64 now = clock.now();
+
+    if (!QFileInfo(folderPath).isDir()) {
+        enterMissing(events);
+        dispatch(events);
+        return;
+    }
+    if (missing) {
+        // Everything in it is new: each file is reported once it settles.
+        missing = false;
+        missingPoll.stop();
+        relistWanted = true;
+        events.push_back(event(WatchEvent::FolderRestored, QString()));
+    }
+    // The folder was swapped for another of the same name: the watches
+    // went with the old one.
+    const FileStamp stamp = FileStamp::of(folderPath);
+    if (stamp.inode != folderStamp.inode || stamp.device != folderStamp.device
+        || (namedEvents ? !folderEvents.isWatching() : !watcher.directories().contains(folderPath))) {
+        folderStamp = stamp;
+        unwatchAll();
+        watchFolder();
+        for (const QString &name : rule.waiting())
+            watchFile(name, FileStamp::of(pathOf(name)));
+        relistWanted = true;
+    }
+
+    if (relistWanted) {
+        relistWanted = false;
+        dirty.clear();
+        relist(now, events);
+    } else {
+        const QSet<QString> names = std::exchange(dirty, {});
+        for (const QString &name : names) {
+            if (!entries.contains(name))
+                continue;
+            const FileStamp fileStamp = FileStamp::of(pathOf(name));
+            if (fileStamp.type == FileStamp::Missing) {
+                relistWanted = true;
+                continue;
+            }
+            lookAgain(name, fileStamp, now, events);
+        }
+        if (relistWanted) {
+            relistWanted = false;
+            relist(now, events);
+        }
+    }
+    if (settle(now, events))
+        relist(now, events);
+    scheduleSettle();
+    dispatch(events);
+}
+
+void FolderWatcher::enterMissing(Events &events)
+{
+    if (!missing) {
+        missing = true;
+        unwatchAll();
+        entries.clear();
+        rule.clear();
+        dirty.clear();
+        events.push_back(event(WatchEvent::FolderMissing, QString()));
+    }
+    missingPoll.start();
+}
+
+void FolderWatcher::relist(qint64 now, Events &events)
+{
+    const QStringList names = ReplayFolder::entries(folderPath);
+    const QSet<QString> present(names.cbegin(), names.cend());
+
+    struct Gone
+    {
+        QString name;
+        FileStamp stamp;
+        Status status;
+        bool settled;
+        bool renamed = false;
+    };
+    std::vector<Gone> gone;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (present.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        gone.push_back({ it.key(), rule.stamp(it.key()), it->status, rule.isSettled(it.key()) });
+        rule.forget(it.key());
+        if (!namedEvents)
+            watcher.removePath(pathOf(it.key()));
+        it = entries.erase(it);
+    }
+
+    for (const QString &name : names) {
+        const FileStamp stamp = FileStamp::of(pathOf(name));
+        if (stamp.type == FileStamp::Missing)
+            continue;
+        if (entries.contains(name)) {
+            lookAgain(name, stamp, now, events);
+            continue;
+        }
+        // A file that left under one name and came under another in the
+        // same moment was renamed: complete when it was complete before.
+        const auto renamed = std::find_if(gone.begin(), gone.end(), [&](const Gone &g) {
+            return !g.renamed && g.stamp.sameFile(stamp);
+        });
+        Entry entry;
+        if (renamed != gone.end()) {
+            renamed->renamed = true;
+            if (renamed->status != Status::NotListed)
+                events.push_back(event(WatchEvent::Removed, renamed->name));
+            entries.insert(name, entry);
+            watchFile(name, stamp);
+            if (renamed->settled) {
+                rule.accept(name, stamp);
+                finish(name, events);
+                continue;
+            }
+        } else {
+            entries.insert(name, entry);
+            watchFile(name, stamp);
+        }
+        rule.observe(name, stamp, now);
+    }
+
+    for (const Gone &g : gone) {
+        if (!g.renamed && g.status != Status::NotListed)
+            events.push_back(event(WatchEvent::Removed, g.name));
+    }
+}
+
+void FolderWatcher::lookAgain(const QString &name, const FileStamp &stamp, qint64 now, Events &events)
+{
+    const bool wasSettled = rule.isSettled(name);
+    if (rule.observe(name, stamp, now) != SettleRule::Changed)
+        return;
+    watchFile(name, stamp);
+    Entry &entry = entries[name];
+    if (wasSettled && entry.status != Status::NotListed && !entry.writingReported) {
+        entry.writingReported = true;
+        events.push_back(event(WatchEvent::Writing, name));
+    }
+}
+
+void FolderWatcher::watchFile(const QString &name, const FileStamp &stamp)
+{
+    if (namedEvents)
+        return;
+    // A file replaced by a rename is a new file: the watch on the old one
+    // is gone, so it is set again.
+    const QString path = pathOf(name);
+    watcher.removePath(path);
+    if (stamp.type == FileStamp::Regular)
+        watcher.addPath(path);
+}
+
+bool FolderWatcher::settle(qint64 now, Events &events)
+{
+    bool vanished = false;
+    for (const QString &name : rule.waiting()) {
+        const FileStamp stamp = FileStamp::of(pathOf(name));
+        if (stamp.type == FileStamp::Missing) {
+            vanished = true;
+            continue;
+        }
+        const bool wasSettled = rule.isSettled(name);
+        const SettleRule::Outcome outcome = rule.observe(name, stamp, now);
+        if (outcome == SettleRule::Settled && !wasSettled)
+            finish(name, events);
+        else if (outcome == SettleRule::Changed)
+            watchFile(name, stamp);
+    }
+    return vanished;
+}
+
+void FolderWatcher::finish(const QString &name, Events &events)
+{
+    Entry &entry = entries[name];
+    entry.writingReported = false;
+    ReplayFolder::Entry read = ReplayFolder::readFile(*parser, pathOf(name));
+    if (read.outcome == ReplayFolder::Entry::Accepted) {
+        WatchEvent done = event(entry.status == Status::NotListed ? WatchEvent::Added : WatchEvent::Changed, name);
+        done.replay.reset(read.info);
+        entry.status = Status::Listed;
+        if (keeper && GameKeeper::isGameFile(name)) {
+            const ReplayInfo &replay = *done.replay;
+            events.push_back(std::move(done));
+            keep(name, replay, events);
+        } else {
+            events.push_back(std::move(done));
+        }
+        return;
+    }
+    delete read.info;
+    // Left out, as a scan leaves it out; the file itself is not touched.
+    entry.status = Status::NotListed;
+    WatchEvent rejected = event(WatchEvent::Rejected, name);
+    rejected.code = read.code;
+    rejected.reason = read.reason;
+    events.push_back(std::move(rejected));
+}
+
+void FolderWatcher::keep(const QString &name, const ReplayInfo &replay, Events &events)
+{
+    const GameKeeper::Result result = keeper->keep(pathOf(name), replay);
+    if (result.status == GameKeeper::Result::AlreadyKept)
+        return;
+    if (result.status == GameKeeper::Result::Failed) {
+        WatchEvent failed = event(WatchEvent::KeepFailed, name);
+        failed.reason = result.error;
+        events.push_back(std::move(failed));
+        return;
+    }
+    // The copy is complete as written: listed at once, not left to settle.
+    const QString copy = QFileInfo(result.path).fileName();
+    const FileStamp stamp = FileStamp::of(result.path);
+    entries.insert(copy, Entry{ Status::Listed, false });
+    rule.accept(copy, stamp);
+    watchFile(copy, stamp);
+
+    WatchEvent kept = event(WatchEvent::Kept, copy);
+    kept.from = pathOf(name);
+    kept.reason = result.error;
+    ReplayFolder::Entry read = ReplayFolder::readFile(*parser, result.path);
+    kept.replay.reset(read.info);
+    events.push_back(std::move(kept));
+    WatchEvent added = event(WatchEvent::Added, copy);
+    read = ReplayFolder::readFile(*parser, result.path);
+    added.replay.reset(read.info);
+    events.push_back(std::move(added));
+}
+
+void FolderWatcher::scheduleSettle()
+{
+    const qint64 wait = rule.nextCheck(clock.now());
+    if (wait >= 0)
+        settleTimer.start(int(std::min<qint64>(wait, 24 * 3600 * 1000)));
+}
+
+void FolderWatcher::dispatch(Events &events)
+{
+    if (events.empty())
+        return;
+    for (WatchEvent &e : events)
+        queued.push_back(std::move(e));
+    events.clear();
+    if (!delivery.isActive())
+        delivery.start(0);
+}
+
+void FolderWatcher::deliver()
+{
+    // A listener may start, stop or rebaseline the watcher from an event:
+    // what was gathered before that is then out of date.
+    const quint64 at = generation;
+    Events events = std::exchange(queued, {});
+    for (WatchEvent &e : events) {
+        listener.watchEvent(e);
+        if (at != generation)
+            return;
+    }
+}

@@ -1,0 +1,436 @@
+// velkaro-cli watch, run as a separate process over a folder that fixture
+// writers change: replays written slowly in pieces, renamed, removed, broken,
+// and the game's temp.rec written again and again. The settle time is
+// shortened through the environment, so the whole table takes seconds.
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
+
+#include "fixture/replaybuilder.h"
+#include "fixture/replayfiles.h"
+
+namespace {
+
+constexpr int settleMs = 400;
+constexpr int debounceMs = 50;
+// A writer's pieces come closer together than the settle time.
+constexpr int pieceIntervalMs = 100;
+constexpr int writeMs = 1200;
+
+// What a step does to the folder or the watcher.
+struct Step
+{
+    enum Kind {
+        Write,      // `name` written at once, with `game` as in-game name
+        SlowWrite,  // the same, in pieces over writeMs (the head first)
+        WriteBroken,// slowly, a file whose head never reads as a replay
+        Rename,     // `name` to `to`
+        Remove,     // `name`
+        Start,      // starts the watcher (`keep`: --keep-every-game)
+        Restart,    // stops it and starts it again
+        Settle,     // waits until everything written has settled
+    };
+    Kind kind;
+    QString name;
+    QString game;
+    QString to;
+    bool keep = false;
+    // Given: the file's time of last change, set once it is written.
+    QDateTime modified;
+};
+
+Step write(const QString &name, const QString &game, const QDateTime &modified = {})
+{
+    return { Step::Write, name, game, {}, false, modified };
+}
+Step slowWrite(const QString &name, const QString &game, const QDateTime &modified = {})
+{
+    return { Step::SlowWrite, name, game, {}, false, modified };
+}
+Step writeBroken(const QString &name) { return { Step::WriteBroken, name, {}, {}, false, {} }; }
+Step renameFile(const QString &from, const QString &to) { return { Step::Rename, from, {}, to, false, {} }; }
+Step removeFile(const QString &name) { return { Step::Remove, name, {}, {}, false, {} }; }
+Step start(bool keep = false) { return { Step::Start, {}, {}, {}, keep, {} }; }
+Step restart() { return { Step::Restart, {}, {}, {}, false, {} }; }
+Step settle() { return { Step::Settle, {}, {}, {}, false, {} }; }
+
+FixtureReplay game(const QString &name)
+{
+    FixtureReplay replay;
+    replay.gameName = name;
+    replay.bodyLength = 40000;
+    return replay;
+}
+
+// A past evening: a file's time of last change, set by the writers.
+const QDateTime evening(QDate(2025, 12, 14), QTime(21, 3, 10));
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+class TestWatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void events_data();
+    void events();
+    void interrupt_data();
+    void interrupt();
+    void folderGoneAndBack();
+    void usageErrors();
+
+private:
+    // One line of the watcher: when it came, and the JSON.
+    struct Line
+    {
+        qint64 at;
+        QJsonObject object;
+    };
+
+    bool startWatcher(bool keep);
+    void stopWatcher();
+    void readLines();
+    void writeSlowly(const QString &path, const QByteArray &bytes);
+    void setModified(const QString &path, const QDateTime &modified);
+    // "event file [in-game name]" for each line.
+    QStringList described() const;
+    QString path(const QString &name) const { return folder->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<QTemporaryDir> dataHome;
+    std::unique_ptr<QProcess> watcher;
+    QElapsedTimer clock;
+    QList<Line> lines;
+    QByteArray partial;
+    QByteArray errors;
+    bool keepEveryGame = false;
+};
+
+void TestWatch::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    dataHome = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid() && dataHome->isValid());
+    lines.clear();
+    partial.clear();
+    errors.clear();
+    clock.start();
+}
+
+void TestWatch::cleanup()
+{
+    if (watcher) {
+        watcher->kill();
+        watcher->waitForFinished();
+        watcher.reset();
+    }
+}
+
+bool TestWatch::startWatcher(bool keep)
+{
+    keepEveryGame = keep;
+    watcher = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELKARO_WATCH_SETTLE_MS"), QString::number(settleMs));
+    environment.insert(QStringLiteral("VELKARO_WATCH_DEBOUNCE_MS"), QString::number(debounceMs));
+    environment.insert(QStringLiteral("VELKARO_WATCH_POLL_MS"), QStringLiteral("100"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome->path());
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    watcher->setProcessEnvironment(environment);
+    connect(watcher.get(), &QProcess::readyReadStandardOutput, this, &TestWatch::readLines);
+    connect(watcher.get(), &QProcess::readyReadStandardError, this,
+            [this] { errors += watcher->readAllStandardError(); });
+    QStringList arguments{ QStringLiteral("watch"), folder->path() };
+    if (keep)
+        arguments.insert(1, QStringLiteral("--keep-every-game"));
+    watcher->start(QStringLiteral(VELKARO_CLI), arguments);
+    // Ready once it says so on stderr.
+    const bool ready = QTest::qWaitFor([this] { return errors.contains("watching "); }, 10000);
+    if (!ready)
+        qWarning() << "watcher not ready:" << errors;
+    return ready;
+}
+
+void TestWatch::stopWatcher()
+{
+    watcher->terminate();
+    QVERIFY(watcher->waitForFinished(10000));
+    readLines();
+    QCOMPARE(watcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(watcher->exitCode(), 0);
+    watcher.reset();
+}
+
+void TestWatch::readLines()
+{
+    if (!watcher)
+        return;
+    partial += watcher->readAllStandardOutput();
+    qsizetype end;
+    while ((end = partial.indexOf('\n')) >= 0) {
+        const QByteArray line = partial.left(end);
+        partial.remove(0, end + 1);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            qWarning() << "not one JSON object on a line:" << line;
+        lines.append({ clock.elapsed(), document.object() });
+    }
+}
+
+void TestWatch::writeSlowly(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const int pieces = writeMs / pieceIntervalMs;
+    const qsizetype piece = (bytes.size() + pieces - 1) / pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+        if (at > 0)
+            QTest::qWait(pieceIntervalMs);
+        QCOMPARE(file.write(bytes.mid(at, piece)), qMin(piece, bytes.size() - at));
+        QVERIFY(file.flush());
+    }
+}
+
+void TestWatch::setModified(const QString &path, const QDateTime &modified)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+QStringList TestWatch::described() const
+{
+    QStringList described;
+    for (const Line &line : lines) {
+        QString text = line.object.value(QStringLiteral("event")).toString() + QLatin1Char(' ')
+            + line.object.value(QStringLiteral("file")).toString();
+        if (line.object.contains(QStringLiteral("gameName")))
+            text += QStringLiteral(" [") + line.object.value(QStringLiteral("gameName")).toString() + QLatin1Char(']');
+        described.append(text);
+    }
+    return described;
+}
+
+void TestWatch::events_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+    // One line per event; "{t}" stands for any date and time of a copy's name.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("written slowly: one event, once complete")
+        << QList<Step>{ start(), slowWrite("a.rec", "First"), settle() } << QStringList{ "added a.rec [First]" };
+    QTest::newRow("rewritten slowly in place")
+        << QList<Step>{ write("a.rec", "Old", evening), start(), slowWrite("a.rec", "New"), settle() }
+        << QStringList{ "changed a.rec [New]" };
+    QTest::newRow("renamed") << QList<Step>{ write("a.rec", "Game", evening), start(), renameFile("a.rec", "b.rec"), settle() }
+                             << QStringList{ "removed a.rec", "added b.rec [Game]" };
+    QTest::newRow("renamed into the folder's names")
+        << QList<Step>{ write("a.txt", "Game", evening), start(), renameFile("a.txt", "a.rec"), settle() }
+        << QStringList{ "added a.rec [Game]" };
+    QTest::newRow("removed") << QList<Step>{ write("a.rec", "Game", evening), write("b.rec", "Other", evening), start(),
+                                             removeFile("a.rec"), settle() }
+                             << QStringList{ "removed a.rec" };
+    QTest::newRow("stays broken") << QList<Step>{ start(), writeBroken("x.rec"), settle() }
+                                  << QStringList{ "rejected x.rec" };
+    QTest::newRow("no --keep-every-game: temp.rec is only listed")
+        << QList<Step>{ start(), slowWrite("temp.rec", "One"), settle() } << QStringList{ "added temp.rec [One]" };
+    QTest::newRow("three games: three copies")
+        << QList<Step>{ start(true), slowWrite("temp.rec", "One"), settle(), slowWrite("temp.rec", "Two"), settle(),
+                        slowWrite("temp.rec", "Three"), settle() }
+        << QStringList{ "added temp.rec [One]", "kept 2P_One_{t}.rec [One]", "added 2P_One_{t}.rec [One]",
+                        "changed temp.rec [Two]", "kept 2P_Two_{t}.rec [Two]", "added 2P_Two_{t}.rec [Two]",
+                        "changed temp.rec [Three]", "kept 2P_Three_{t}.rec [Three]", "added 2P_Three_{t}.rec [Three]" };
+    QTest::newRow("the same game again: no new copy")
+        << QList<Step>{ start(true), slowWrite("temp.rec", "One"), settle(), slowWrite("temp.rec", "One"), settle() }
+        << QStringList{ "added temp.rec [One]", "kept 2P_One_{t}.rec [One]", "added 2P_One_{t}.rec [One]",
+                        "changed temp.rec [One]" };
+    QTest::newRow("a restart copies nothing twice")
+        << QList<Step>{ start(true), slowWrite("temp.rec", "One"), settle(), restart(), settle() }
+        << QStringList{ "added temp.rec [One]", "kept 2P_One_{t}.rec [One]", "added 2P_One_{t}.rec [One]" };
+    QTest::newRow("a game already there at the start is kept")
+        << QList<Step>{ write("temp.rec", "Last", evening), start(true), settle() }
+        << QStringList{ "kept 2P_Last_2025-12-14_21-03.rec [Last]", "added 2P_Last_2025-12-14_21-03.rec [Last]" };
+    QTest::newRow("a taken name gets _2")
+        << QList<Step>{ write("2P_Same_2025-12-14_21-03.rec", "Mine", evening), start(true),
+                        slowWrite("temp.rec", "Same", evening), settle() }
+        << QStringList{ "added temp.rec [Same]", "kept 2P_Same_2025-12-14_21-03_2.rec [Same]",
+                        "added 2P_Same_2025-12-14_21-03_2.rec [Same]" };
+}
+
+void TestWatch::events()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(QStringList, expected);
+
+    // Each file's bytes as last written, and when its writer was at work.
+    QHash<QString, QByteArray> written;
+    QList<QByteArray> games; // everything ever written
+    struct Span
+    {
+        QString name;
+        qint64 from;
+        qint64 to;
+    };
+    QList<Span> writing;
+    for (const Step &step : steps) {
+        switch (step.kind) {
+        case Step::Write:
+        case Step::SlowWrite:
+        case Step::WriteBroken: {
+            FixtureReplay replay = game(step.game);
+            if (step.kind == Step::WriteBroken)
+                replay.version = 7; // no game version the parser knows
+            const QByteArray bytes = replay.build();
+            const qint64 from = clock.elapsed();
+            if (step.kind == Step::Write)
+                QVERIFY(writeBytes(path(step.name), bytes));
+            else
+                writeSlowly(path(step.name), bytes);
+            if (step.modified.isValid())
+                setModified(path(step.name), step.modified);
+            writing.append({ step.name, from, clock.elapsed() });
+            written.insert(step.name, bytes);
+            games.append(bytes);
+            break;
+        }
+        case Step::Rename:
+            QVERIFY(QFile::rename(path(step.name), path(step.to)));
+            written.insert(step.to, written.take(step.name));
+            break;
+        case Step::Remove:
+            QVERIFY(QFile::remove(path(step.name)));
+            written.remove(step.name);
+            break;
+        case Step::Start:
+            QVERIFY(startWatcher(step.keep));
+            break;
+        case Step::Restart:
+            stopWatcher();
+            QVERIFY(startWatcher(keepEveryGame));
+            break;
+        case Step::Settle:
+            QTest::qWait(settleMs + 4 * debounceMs + 300);
+            break;
+        }
+    }
+    stopWatcher();
+
+    const QStringList seen = described();
+    QCOMPARE(seen.size(), expected.size());
+    for (int i = 0; i < seen.size(); ++i) {
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(expected.at(i)).replace(QStringLiteral("\\{t\\}"),
+                                                                QStringLiteral("\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d"))));
+        QVERIFY2(pattern.match(seen.at(i)).hasMatch(), qPrintable(seen.join(QStringLiteral(" | "))));
+    }
+
+    // No file listed while its writer was at it, nor within the settle time
+    // after.
+    for (const Line &line : lines) {
+        const QString file = line.object.value(QStringLiteral("file")).toString();
+        if (line.object.value(QStringLiteral("event")).toString() == QLatin1String("removed"))
+            continue;
+        for (const Span &span : writing) {
+            if (span.name == file && line.at >= span.from)
+                QVERIFY2(line.at >= span.to + settleMs - 50,
+                         qPrintable(QStringLiteral("%1 reported %2 ms after its writer began, %3 ms after it ended")
+                                        .arg(file).arg(line.at - span.from).arg(line.at - span.to)));
+        }
+    }
+
+    for (const Line &line : lines) {
+        const QString event = line.object.value(QStringLiteral("event")).toString();
+        const QString file = line.object.value(QStringLiteral("file")).toString();
+        QCOMPARE(line.object.value(QStringLiteral("path")).toString(), path(file));
+        if (event == QLatin1String("kept")) {
+            // The copy holds the game file's bytes as they were kept.
+            QCOMPARE(line.object.value(QStringLiteral("from")).toString(), path(QStringLiteral("temp.rec")));
+            QVERIFY(games.contains(fileBytes(path(file))));
+        }
+        if (event == QLatin1String("rejected"))
+            QCOMPARE(line.object.value(QStringLiteral("code")).toInt(), 1);
+    }
+    // Every file written is as its writer left it: nothing was changed,
+    // renamed or removed by the watcher, temp.rec least of all.
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        QCOMPARE(fileBytes(path(it.key())), it.value());
+}
+
+void TestWatch::interrupt_data()
+{
+    QTest::addColumn<bool>("terminate");
+    QTest::newRow("SIGTERM") << true;
+    QTest::newRow("SIGINT") << false;
+}
+
+void TestWatch::interrupt()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, terminate);
+    QVERIFY(startWatcher(false));
+    if (terminate)
+        watcher->terminate();
+    else
+        ::kill(pid_t(watcher->processId()), SIGINT);
+    QVERIFY(watcher->waitForFinished(10000));
+    QCOMPARE(watcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(watcher->exitCode(), 0);
+    QVERIFY(watcher->readAllStandardOutput().isEmpty());
+    watcher.reset();
+#else
+    QSKIP("signals are a POSIX matter");
+#endif
+}
+
+// The folder removed: its replays are reported removed; back, they are
+// reported again once they settle.
+void TestWatch::folderGoneAndBack()
+{
+    QVERIFY(writeBytes(path(QStringLiteral("a.rec")), game(QStringLiteral("Game")).build()));
+    setModified(path(QStringLiteral("a.rec")), evening);
+    QVERIFY(startWatcher(false));
+    const QString parked = folder->path() + QStringLiteral("-parked");
+    QVERIFY(QDir().rename(folder->path(), parked));
+    QVERIFY(QTest::qWaitFor([this] { return lines.size() == 1; }, 5000));
+    QVERIFY(errors.contains("the folder is gone"));
+    QVERIFY(QDir().rename(parked, folder->path()));
+    QVERIFY(QTest::qWaitFor([this] { return lines.size() == 2; }, 5000));
+    QTest::qWait(settleMs);
+    stopWatcher();
+    QCOMPARE(described(), QStringList({ "removed a.rec", "added a.rec [Game]" }));
+    QVERIFY(errors.contains("the folder is back"));
+}
+
+void TestWatch::usageErrors()
+{
+    QProcess p;
+    p.start(QStringLiteral(VELKARO_CLI), { QStringLiteral("watch"), path(QStringLiteral("missing")) });
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(p.readAllStandardError().contains("no such folder"));
+    p.start(QStringLiteral(VELKARO_CLI), { QStringLiteral("watch"), QStringLiteral("--permanent"), folder->path() });
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestWatch)
+#include "tst_watch.moc"

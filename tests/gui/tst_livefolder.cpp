@@ -1,0 +1,362 @@
+// The live folder in the real window: rows that follow the folder's files
+// without a rescan, rows of files being written, a folder that goes away
+// and comes back, and keeping every game. The settle time is shortened
+// through the environment.
+#include "mainwindowtestaccess.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+#include "fixture/replaybuilder.h"
+#include "fixture/replayfiles.h"
+#include "list/replayitemdelegate.h"
+#include "operations/operationresultspanel.h"
+#include "replay/replayinfo.h"
+
+namespace {
+
+constexpr int settleMs = 300;
+
+FixtureReplay game(const QString &name, qint32 version = 10)
+{
+    FixtureReplay replay;
+    replay.gameName = name;
+    replay.version = version;
+    replay.bodyLength = 20000;
+    return replay;
+}
+
+// Written a while ago: complete when the window opens.
+bool writeOld(const QString &path, const FixtureReplay &replay)
+{
+    if (!replay.writeTo(path))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+}
+
+QStringList rowTexts(const QListWidget *list, int role)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->data(role).toString();
+    return texts;
+}
+
+QListWidgetItem *rowOf(const QListWidget *list, const QString &name)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->data(ReplayRow::FileNameRole).toString() == name)
+            return list->item(i);
+    }
+    return nullptr;
+}
+
+void clickRow(QListWidget *list, QListWidgetItem *item)
+{
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+} // namespace
+
+class TestLiveFolder : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void copiedInAppears();
+    void removedAndRenamed();
+    void beingWritten();
+    void changeDuringOperation();
+    void folderRemovedAndRestored();
+    void keepEveryGame();
+
+private:
+    void openWindow();
+    QString path(const QString &name) const { return folder->filePath(name); }
+    QStringList rows() const { return rowTexts(access->listWidget(), ReplayRow::FileNameRole); }
+    // Row i shows the file of replays[i].
+    void verifyRowsMatchRecords() const;
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindowTestAccess> access;
+};
+
+void TestLiveFolder::initTestCase()
+{
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("VELKARO_WATCH_SETTLE_MS", QByteArray::number(settleMs));
+    qputenv("VELKARO_WATCH_DEBOUNCE_MS", "30");
+    qputenv("VELKARO_WATCH_POLL_MS", "100");
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestLiveFolder::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell")).remove(QStringLiteral("settings/keep_every_game"));
+}
+
+void TestLiveFolder::cleanup()
+{
+    access.reset();
+    window.reset();
+}
+
+void TestLiveFolder::openWindow()
+{
+    QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"))
+        .setValue(QStringLiteral("settings/replay_path"), folder->path());
+    window = std::make_unique<MainWindow>();
+    window->resize(500, 300);
+    window->show();
+    window->init();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    access = std::make_unique<MainWindowTestAccess>(*window);
+}
+
+void TestLiveFolder::verifyRowsMatchRecords() const
+{
+    QStringList records;
+    for (const ReplayInfo *info : access->replays())
+        records << info->fileName;
+    QCOMPARE(rows(), records);
+}
+
+// A replay copied in gets its row in its place: the other rows, their
+// checks and the view stay as they were, and nothing is scanned again.
+void TestLiveFolder::copiedInAppears()
+{
+    QStringList names;
+    for (int i = 0; i < 40; i += 2)
+        names << QStringLiteral("r%1.rec").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString &name : names)
+        QVERIFY(writeOld(path(name), game(name)));
+    openWindow();
+    QListWidget *list = access->listWidget();
+    QCOMPARE(rows(), names);
+    QListWidgetItem *checked = rowOf(list, QStringLiteral("r30.rec"));
+    clickRow(list, checked);
+    QCOMPARE(checked->checkState(), Qt::Checked);
+    list->scrollToItem(rowOf(list, QStringLiteral("r20.rec")), QAbstractItemView::PositionAtTop);
+    QListWidgetItem *top = list->itemAt(QPoint(1, 1));
+    QCOMPARE(top->data(ReplayRow::FileNameRole).toString(), QStringLiteral("r20.rec"));
+    const quint64 scans = access->scanGeneration();
+
+    // Copied in: written at once, then complete after the settle time.
+    QVERIFY(game(QStringLiteral("New")).writeTo(path(QStringLiteral("r05.rec"))));
+    QVERIFY(QTest::qWaitFor([&] { return list->count() == 21; }, 5000));
+    QCOMPARE(rows().at(3), QStringLiteral("r05.rec"));
+    verifyRowsMatchRecords();
+    QCOMPARE(rowOf(list, QStringLiteral("r05.rec"))->data(ReplayRow::GameNameRole).toString(),
+             QStringLiteral("В игре: New"));
+    QCOMPARE(rowOf(list, QStringLiteral("r05.rec"))->checkState(), Qt::Unchecked);
+    // The same row objects: no rescan built them anew.
+    QCOMPARE(rowOf(list, QStringLiteral("r30.rec")), checked);
+    QCOMPARE(checked->checkState(), Qt::Checked);
+    QCOMPARE(access->scanGeneration(), scans);
+    QCOMPARE(access->statusLabel().text(), QStringLiteral("21 файлов"));
+    // The row that was at the top of the view still is.
+    QCOMPARE(list->visualItemRect(top).top(), 0);
+    QVERIFY(QFile::remove(path(QStringLiteral("r02.rec"))));
+    QVERIFY(QTest::qWaitFor([&] { return list->count() == 20; }, 5000));
+    QCOMPARE(list->visualItemRect(top).top(), 0);
+
+    // A hidden version stays hidden.
+    access->child<QCheckBox>(QStringLiteral("checkBox"))->click();
+    QVERIFY(game(QStringLiteral("Old"), 9).writeTo(path(QStringLiteral("r07.rec"))));
+    QTest::qWait(settleMs * 3);
+    QVERIFY(!rows().contains(QStringLiteral("r07.rec")));
+    verifyRowsMatchRecords();
+}
+
+void TestLiveFolder::removedAndRenamed()
+{
+    for (const char *name : { "a.rec", "b.rec", "c.rec" })
+        QVERIFY(writeOld(path(QLatin1String(name)), game(QLatin1String(name))));
+    openWindow();
+    QListWidget *list = access->listWidget();
+    clickRow(list, rowOf(list, QStringLiteral("c.rec")));
+    const quint64 scans = access->scanGeneration();
+
+    QVERIFY(QFile::remove(path(QStringLiteral("b.rec"))));
+    QVERIFY(QTest::qWaitFor([&] { return list->count() == 2; }, 5000));
+    QCOMPARE(rows(), QStringList({ "a.rec", "c.rec" }));
+    // Renamed: gone under the old name and listed under the new one at once,
+    // with no wait for the settle time.
+    QVERIFY(QFile::rename(path(QStringLiteral("a.rec")), path(QStringLiteral("d.rec"))));
+    QVERIFY(QTest::qWaitFor([&] { return rows() == QStringList({ "c.rec", "d.rec" }); }, settleMs));
+    verifyRowsMatchRecords();
+    QCOMPARE(rowOf(list, QStringLiteral("c.rec"))->checkState(), Qt::Checked);
+    QCOMPARE(access->scanGeneration(), scans);
+    // Refresh still scans the folder anew.
+    access->toolBar()->actions().at(1)->trigger();
+    QCOMPARE(access->scanGeneration(), scans + 1);
+    QCOMPARE(rows(), QStringList({ "c.rec", "d.rec" }));
+}
+
+// A listed replay that is being written again shows so: it keeps its check
+// mark but cannot be checked, no operation touches it (the outcome says
+// why), and once complete it is read again.
+void TestLiveFolder::beingWritten()
+{
+    QVERIFY(writeOld(path(QStringLiteral("a.rec")), game(QStringLiteral("Before"))));
+    QVERIFY(writeOld(path(QStringLiteral("b.rec")), game(QStringLiteral("Other"))));
+    openWindow();
+    QListWidget *list = access->listWidget();
+    QListWidgetItem *row = rowOf(list, QStringLiteral("a.rec"));
+    clickRow(list, row);
+    QCOMPARE(row->checkState(), Qt::Checked);
+
+    const QByteArray bytes = game(QStringLiteral("After")).build();
+    QFile file(path(QStringLiteral("a.rec")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write(bytes.left(bytes.size() / 2)) > 0 && file.flush());
+    QVERIFY(QTest::qWaitFor([&] { return row->data(ReplayRow::GameNameRole).toString() == QStringLiteral("записывается…"); }, 2000));
+    // The mark stays, but counts for no operation.
+    QCOMPARE(row->checkState(), Qt::Checked);
+    QTRY_COMPARE(access->checkedLabel().text(), QStringLiteral("Отмечено: 0"));
+    // Unchecked by a click, it cannot be checked again by one, nor by
+    // "check all".
+    clickRow(list, row);
+    QCOMPARE(row->checkState(), Qt::Unchecked);
+    clickRow(list, row);
+    QCOMPARE(row->checkState(), Qt::Unchecked);
+    access->toolBar()->actions().at(2)->trigger(); // check all
+    QCOMPARE(row->checkState(), Qt::Unchecked);
+    QCOMPARE(rowOf(list, QStringLiteral("b.rec"))->checkState(), Qt::Checked);
+    // Even checked by other means, the removal leaves it alone and says why.
+    row->setCheckState(Qt::Checked);
+    window->findChild<QAction *>(QStringLiteral("action_5"))->trigger();
+    access->waitForOperation();
+    QTRY_VERIFY(!access->busy());
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("a.rec"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("b.rec"))));
+    QCOMPARE(access->summaryLabel().text(), QStringLiteral("Удалено: 1, пропущено: 1, ошибок: 0"));
+    QTreeWidget *skipped = access->resultsPanel()->list();
+    QCOMPARE(skipped->topLevelItemCount(), 1);
+    QCOMPARE(skipped->topLevelItem(0)->text(0), QStringLiteral("a.rec"));
+    QCOMPARE(skipped->topLevelItem(0)->text(1), QStringLiteral("записывается…"));
+
+    // The scan after the removal lists it as being written still.
+    QVERIFY(QTest::qWaitFor([&] {
+        QListWidgetItem *now = rowOf(list, QStringLiteral("a.rec"));
+        return now && now->data(ReplayRow::GameNameRole).toString() == QStringLiteral("записывается…");
+    }, 2000));
+    QVERIFY(file.write(bytes.mid(bytes.size() / 2)) > 0 && file.flush());
+    file.close();
+    QVERIFY(QTest::qWaitFor([&] {
+        QListWidgetItem *now = rowOf(list, QStringLiteral("a.rec"));
+        return now && now->data(ReplayRow::GameNameRole).toString() == QStringLiteral("В игре: After");
+    }, 5000));
+    row = rowOf(list, QStringLiteral("a.rec"));
+    clickRow(list, row);
+    QCOMPARE(row->checkState(), Qt::Checked);
+    verifyRowsMatchRecords();
+}
+
+// A change while an operation runs waits for its end: the window is kept
+// busy as an operation keeps it, then set free as its end does.
+void TestLiveFolder::changeDuringOperation()
+{
+    QVERIFY(writeOld(path(QStringLiteral("a.rec")), game(QStringLiteral("A"))));
+    openWindow();
+    QListWidget *list = access->listWidget();
+    access->setBusy(true);
+    QVERIFY(game(QStringLiteral("New")).writeTo(path(QStringLiteral("b.rec"))));
+    QVERIFY(QFile::remove(path(QStringLiteral("a.rec"))));
+    QTest::qWait(settleMs * 3);
+    QCOMPARE(rows(), QStringList{ "a.rec" });
+    access->setBusy(false);
+    QVERIFY(QTest::qWaitFor([&] { return rows() == QStringList{ "b.rec" }; }, 5000));
+    verifyRowsMatchRecords();
+    QCOMPARE(list->count(), 1);
+}
+
+void TestLiveFolder::folderRemovedAndRestored()
+{
+    QVERIFY(writeOld(path(QStringLiteral("a.rec")), game(QStringLiteral("Game"))));
+    openWindow();
+    QListWidget *list = access->listWidget();
+    QCOMPARE(list->count(), 1);
+    const QByteArray bytes = fileBytes(path(QStringLiteral("a.rec")));
+    QVERIFY(QDir(folder->path()).removeRecursively());
+    QVERIFY(QTest::qWaitFor([&] { return list->count() == 0; }, 5000));
+    // The missing-folder line in the list's place.
+    auto *panel = access->child<QWidget>(QStringLiteral("folderPanel"));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(access->child<QLabel>(QStringLiteral("folderPanelText"))->text(),
+             QStringLiteral("Папка не найдена: ") + QDir::toNativeSeparators(folder->path()));
+    QCOMPARE(access->statusLabel().text(), QStringLiteral("0 файлов"));
+    verifyRowsMatchRecords();
+
+    QVERIFY(QDir().mkpath(folder->path()));
+    QVERIFY(writeOld(path(QStringLiteral("a.rec")), game(QStringLiteral("Game"))));
+    QVERIFY(QTest::qWaitFor([&] { return list->count() == 1; }, 5000));
+    QCOMPARE(rows(), QStringList{ "a.rec" });
+    QCOMPARE(access->statusLabel().text(), QStringLiteral("1 файл"));
+    QVERIFY(!panel->isVisible());
+    // Watched again: a new file shows up.
+    QVERIFY(game(QStringLiteral("Next")).writeTo(path(QStringLiteral("b.rec"))));
+    QVERIFY(QTest::qWaitFor([&] { return list->count() == 2; }, 5000));
+    verifyRowsMatchRecords();
+}
+
+void TestLiveFolder::keepEveryGame()
+{
+    QVERIFY(writeOld(path(QStringLiteral("temp.rec")), game(QStringLiteral("Last"))));
+    openWindow();
+    QListWidget *list = access->listWidget();
+    auto *keep = window->findChild<QAction *>(QStringLiteral("actionKeepEveryGame"));
+    QVERIFY(keep->isCheckable());
+    QVERIFY(!keep->isChecked()); // off by default
+    QCOMPARE(rows(), QStringList{ "temp.rec" });
+    QTest::qWait(settleMs);
+    QCOMPARE(list->count(), 1);
+
+    // On: the game waiting in temp.rec is kept at once, and the choice stored.
+    keep->trigger();
+    QVERIFY(QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell"))
+                .value(QStringLiteral("settings/keep_every_game")).toBool());
+    QVERIFY(QTest::qWaitFor([&] { return list->count() == 2; }, 5000));
+    const QString copy = rows().at(0);
+    QVERIFY2(copy.startsWith(QStringLiteral("2P_Last_")), qPrintable(copy));
+    QCOMPARE(fileBytes(path(copy)), fileBytes(path(QStringLiteral("temp.rec"))));
+    QCOMPARE(access->statusLabel().text(), QStringLiteral("2 файла — сохранена игра ") + copy);
+
+    // The next game, written over temp.rec.
+    QVERIFY(game(QStringLiteral("Next")).writeTo(path(QStringLiteral("temp.rec"))));
+    QVERIFY(QTest::qWaitFor([&] { return list->count() == 3; }, 5000));
+    QVERIFY(rows().at(1).startsWith(QStringLiteral("2P_Next_")));
+    verifyRowsMatchRecords();
+
+    // Remembered on the next start; the games kept are not kept again.
+    cleanup();
+    openWindow();
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("actionKeepEveryGame"))->isChecked());
+    QTest::qWait(settleMs * 2);
+    QCOMPARE(access->listWidget()->count(), 3);
+}
+
+QTEST_MAIN(TestLiveFolder)
+#include "tst_livefolder.moc"
