@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QSettings>
@@ -20,6 +23,7 @@
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
 #include "list/replayitemdelegate.h"
+#include "list/replaysort.h"
 #include "operations/operationresultspanel.h"
 #include "replay/replayinfo.h"
 
@@ -82,6 +86,7 @@ private slots:
     void init();
     void cleanup();
     void copiedInAppears();
+    void searchAndOrderKept();
     void removedAndRenamed();
     void beingWritten();
     void changeDuringOperation();
@@ -114,7 +119,9 @@ void TestLiveFolder::init()
 {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
-    QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell")).remove(QStringLiteral("settings/keep_every_game"));
+    // Each case starts as a first start would: no order, no filters, not
+    // keeping every game.
+    QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell")).clear();
 }
 
 void TestLiveFolder::cleanup()
@@ -190,11 +197,50 @@ void TestLiveFolder::copiedInAppears()
     verifyRowsMatchRecords();
 }
 
+// The search and the order stay as they are: a new row goes to its place
+// in the chosen order, and one the search leaves out is hidden.
+void TestLiveFolder::searchAndOrderKept()
+{
+    QVERIFY(writeOld(path(QStringLiteral("a.rec")), game(QStringLiteral("Alpha b"))));
+    QVERIFY(writeOld(path(QStringLiteral("b.rec")), game(QStringLiteral("Alpha d"))));
+    QVERIFY(writeOld(path(QStringLiteral("c.rec")), game(QStringLiteral("Other"))));
+    openWindow();
+    QListWidget *list = access->listWidget();
+    access->child<QComboBox>(QStringLiteral("sortBox"))->setCurrentIndex(int(ReplaySort::ByInGame));
+    access->child<QLineEdit>(QStringLiteral("searchField"))->setText(QStringLiteral("alpha"));
+    QTRY_COMPARE(access->statusLabel().text(), QStringLiteral("2 / 3 файла"));
+    clickRow(list, rowOf(list, QStringLiteral("b.rec")));
+    const quint64 scans = access->scanGeneration();
+
+    QVERIFY(game(QStringLiteral("Alpha c")).writeTo(path(QStringLiteral("z.rec"))));
+    QVERIFY(game(QStringLiteral("Beta")).writeTo(path(QStringLiteral("y.rec"))));
+    QVERIFY(QTest::qWaitFor([&] { return list->count() == 5; }, 5000));
+    QTRY_COMPARE(access->statusLabel().text(), QStringLiteral("3 / 5 файлов"));
+    QCOMPARE(rows(), QStringList({ "a.rec", "z.rec", "b.rec", "y.rec", "c.rec" }));
+    verifyRowsMatchRecords();
+    QVERIFY(!list->isRowHidden(1));
+    QVERIFY(list->isRowHidden(3));
+    QCOMPARE(rowOf(list, QStringLiteral("b.rec"))->checkState(), Qt::Checked);
+    QCOMPARE(access->scanGeneration(), scans);
+
+    // A file changed so that it no longer matches is hidden in its new place.
+    QVERIFY(game(QStringLiteral("Zeta")).writeTo(path(QStringLiteral("a.rec"))));
+    QVERIFY(QTest::qWaitFor([&] { return rows().last() == QStringLiteral("a.rec"); }, 5000));
+    QVERIFY(list->isRowHidden(list->count() - 1));
+    QTRY_COMPARE(access->statusLabel().text(), QStringLiteral("2 / 5 файлов"));
+    verifyRowsMatchRecords();
+}
+
 void TestLiveFolder::removedAndRenamed()
 {
     for (const char *name : { "a.rec", "b.rec", "c.rec" })
         QVERIFY(writeOld(path(QLatin1String(name)), game(QLatin1String(name))));
+    // A long settle time, so that a rename seen before it is plainly not
+    // waiting for it, however busy the machine.
+    const int longSettleMs = 4000;
+    qputenv("VELKARO_WATCH_SETTLE_MS", QByteArray::number(longSettleMs));
     openWindow();
+    qputenv("VELKARO_WATCH_SETTLE_MS", QByteArray::number(settleMs));
     QListWidget *list = access->listWidget();
     clickRow(list, rowOf(list, QStringLiteral("c.rec")));
     const quint64 scans = access->scanGeneration();
@@ -205,7 +251,10 @@ void TestLiveFolder::removedAndRenamed()
     // Renamed: gone under the old name and listed under the new one at once,
     // with no wait for the settle time.
     QVERIFY(QFile::rename(path(QStringLiteral("a.rec")), path(QStringLiteral("d.rec"))));
-    QVERIFY(QTest::qWaitFor([&] { return rows() == QStringList({ "c.rec", "d.rec" }); }, settleMs));
+    QElapsedTimer sinceRename;
+    sinceRename.start();
+    QVERIFY(QTest::qWaitFor([&] { return rows() == QStringList({ "c.rec", "d.rec" }); }, longSettleMs));
+    QVERIFY(sinceRename.elapsed() < longSettleMs / 2);
     verifyRowsMatchRecords();
     QCOMPARE(rowOf(list, QStringLiteral("c.rec"))->checkState(), Qt::Checked);
     QCOMPARE(access->scanGeneration(), scans);
