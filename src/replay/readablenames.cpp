@@ -50,6 +50,10 @@ QString map(const QString &mapName)
         rest = rest.mid(match.capturedLength());
     rest.replace(QLatin1Char('_'), QLatin1Char(' '));
 
+    // A name written all in capitals, as the Definitive Edition stores
+    // them ("2P_BATTLE_MARSHES"), reads like the others.
+    if (rest.toUpper() == rest)
+        rest = rest.toLower();
     QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int i = 0; i < words.size(); ++i) {
         QString &word = words[i];

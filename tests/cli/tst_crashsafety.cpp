@@ -32,9 +32,10 @@ QStringList othersIn(const QString &folder)
     return names;
 }
 
-// A version 1.2 replay of eight players, 12 MB: its rewrite takes long
-// enough to be interrupted in every stage.
-QByteArray largeReplay()
+// A version 1.2 replay of eight players. At the large size, 5 MB, its
+// rewrite takes long enough to be interrupted in every stage; the small one
+// makes the same system calls in a fraction of the time.
+QByteArray replayOfSize(int scale)
 {
     FixtureReplay r;
     r.version = 9;
@@ -42,10 +43,10 @@ QByteArray largeReplay()
     r.players.clear();
     for (int i = 0; i < 8; ++i) {
         r.players.append(FixturePlayer(QStringLiteral("Player%1").arg(i), QStringLiteral("ork_race"), i ? 2 : 0, i % 2));
-        r.players.last().extraLength = 1000000;
+        r.players.last().extraLength = 1000 * scale;
     }
     r.playerCount = 2; // so that the in-game name change takes it too
-    r.bodyLength = 4000000;
+    r.bodyLength = 4000 * scale;
     return r.build();
 }
 
@@ -90,8 +91,9 @@ private:
     QString folderFor(const char *row);
     void checkAfterKill(const Edit &edit, const QString &folder, int *old, int *fresh, int *leftovers);
 
-    QByteArray original;
+    // By command: the edits of the large replay, timed, and of the small one.
     QHash<QString, Edit> edits;
+    QHash<QString, Edit> smallEdits;
     QTemporaryDir dir;
 };
 
@@ -104,28 +106,29 @@ void TestCrashSafety::initTestCase()
     QVERIFY(dir.isValid());
     // The undo journal goes to a data folder of the test's own.
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
-    original = largeReplay();
     // What each edit makes of the replay when nothing stops it, and how long
-    // the whole run takes (best of three).
+    // the whole run takes on the large one (best of three).
     for (const QString &command : { QStringLiteral("convert"), QStringLiteral("rename-ingame") }) {
-        Edit edit;
-        edit.command = command;
-        edit.before = original;
-        const QString path = dir.filePath(QStringLiteral("control-") + replayName);
-        for (int round = 0; round < 3; ++round) {
-            QVERIFY(writeBytes(path, original));
-            QElapsedTimer timer;
-            timer.start();
-            QCOMPARE(run(cli, { command, path }), 0);
-            const qint64 ns = timer.nsecsElapsed();
-            edit.nanoseconds = round ? qMin(edit.nanoseconds, ns) : ns;
+        for (const bool large : { true, false }) {
+            Edit edit;
+            edit.command = command;
+            edit.before = replayOfSize(large ? 400 : 10);
+            const QString path = dir.filePath(QStringLiteral("control-") + replayName);
+            for (int round = 0; round < (large ? 3 : 1); ++round) {
+                QVERIFY(writeBytes(path, edit.before));
+                QElapsedTimer timer;
+                timer.start();
+                QCOMPARE(run(cli, { command, path }), 0);
+                const qint64 ns = timer.nsecsElapsed();
+                edit.nanoseconds = round ? qMin(edit.nanoseconds, ns) : ns;
+            }
+            edit.after = fileBytes(path);
+            QVERIFY(edit.after != edit.before);
+            QVERIFY(QFile::remove(path));
+            qInfo("%s of a %lld byte replay: %.1f ms", qPrintable(command), qint64(edit.before.size()),
+                  edit.nanoseconds / 1e6);
+            (large ? edits : smallEdits).insert(command, edit);
         }
-        edit.after = fileBytes(path);
-        QVERIFY(edit.after != original);
-        QVERIFY(QFile::remove(path));
-        qInfo("%s of a %lld byte replay: %.1f ms", qPrintable(command), qint64(original.size()),
-              edit.nanoseconds / 1e6);
-        edits.insert(command, edit);
     }
 }
 
@@ -232,7 +235,7 @@ void TestCrashSafety::killedAtEverySystemCall()
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace.isEmpty())
         QSKIP("strace is not installed (tools/install-deps.sh installs it)");
-    const Edit &edit = edits[command];
+    const Edit &edit = smallEdits[command];
     const QString folder = folderFor(QTest::currentDataTag());
     const QString path = QDir(folder).filePath(replayName);
     const QString calls = QStringLiteral("open,openat,close,read,pread64,write,pwrite64,writev,fsync,fdatasync,"

@@ -166,6 +166,8 @@ void TestSearchSort::readableMap_data()
     QTest::newRow("small words") << "6pteam_streets_of_vogen" << "Streets of Vogen";
     QTest::newRow("space in the name") << "4p_Oderas Valley" << "Oderas Valley";
     QTest::newRow("capitals kept") << "2p_Tower_Ruins" << "Tower Ruins";
+    QTest::newRow("all capitals") << "2P_BATTLE_MARSHES" << "Battle Marshes";
+    QTest::newRow("capitals and digits") << "8P_DAWN_OF_WAR_2" << "Dawn of War 2";
     QTest::newRow("no prefix") << "my_map" << "My Map";
     QTest::newRow("prefix alone") << "2p_" << "2p";
     QTest::newRow("empty") << "" << "";
