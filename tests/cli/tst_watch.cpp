@@ -42,7 +42,8 @@ struct Step
         Remove,     // `name`
         Start,      // starts the watcher (`keep`: --keep-every-game)
         Restart,    // stops it and starts it again
-        Settle,     // waits until everything written has settled
+        Settle,     // waits until everything written has settled and, under
+                    // load, until `reported` lines have come in all
     };
     Kind kind;
     QString name;
@@ -51,6 +52,7 @@ struct Step
     bool keep = false;
     // Given: the file's time of last change, set once it is written.
     QDateTime modified;
+    int reported = 0;
 };
 
 Step write(const QString &name, const QString &game, const QDateTime &modified = {})
@@ -66,7 +68,11 @@ Step renameFile(const QString &from, const QString &to) { return { Step::Rename,
 Step removeFile(const QString &name) { return { Step::Remove, name, {}, {}, false, {} }; }
 Step start(bool keep = false) { return { Step::Start, {}, {}, {}, keep, {} }; }
 Step restart() { return { Step::Restart, {}, {}, {}, false, {} }; }
-Step settle() { return { Step::Settle, {}, {}, {}, false, {} }; }
+// Waiting for the lines that the table expects by then means that the next
+// game never starts before a slow watcher (a sanitizer build, a busy machine)
+// has kept the last one; the fixed wait before still lets a line come that
+// should not.
+Step settle(int reported) { return { Step::Settle, {}, {}, {}, false, {}, reported }; }
 
 FixtureReplay game(const QString &name)
 {
@@ -237,41 +243,41 @@ void TestWatch::events_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("written slowly: one event, once complete")
-        << QList<Step>{ start(), slowWrite("a.rec", "First"), settle() } << QStringList{ "added a.rec [First]" };
+        << QList<Step>{ start(), slowWrite("a.rec", "First"), settle(1) } << QStringList{ "added a.rec [First]" };
     QTest::newRow("rewritten slowly in place")
-        << QList<Step>{ write("a.rec", "Old", evening), start(), slowWrite("a.rec", "New"), settle() }
+        << QList<Step>{ write("a.rec", "Old", evening), start(), slowWrite("a.rec", "New"), settle(1) }
         << QStringList{ "changed a.rec [New]" };
-    QTest::newRow("renamed") << QList<Step>{ write("a.rec", "Game", evening), start(), renameFile("a.rec", "b.rec"), settle() }
+    QTest::newRow("renamed") << QList<Step>{ write("a.rec", "Game", evening), start(), renameFile("a.rec", "b.rec"), settle(2) }
                              << QStringList{ "removed a.rec", "added b.rec [Game]" };
     QTest::newRow("renamed into the folder's names")
-        << QList<Step>{ write("a.txt", "Game", evening), start(), renameFile("a.txt", "a.rec"), settle() }
+        << QList<Step>{ write("a.txt", "Game", evening), start(), renameFile("a.txt", "a.rec"), settle(1) }
         << QStringList{ "added a.rec [Game]" };
     QTest::newRow("removed") << QList<Step>{ write("a.rec", "Game", evening), write("b.rec", "Other", evening), start(),
-                                             removeFile("a.rec"), settle() }
+                                             removeFile("a.rec"), settle(1) }
                              << QStringList{ "removed a.rec" };
-    QTest::newRow("stays broken") << QList<Step>{ start(), writeBroken("x.rec"), settle() }
+    QTest::newRow("stays broken") << QList<Step>{ start(), writeBroken("x.rec"), settle(1) }
                                   << QStringList{ "rejected x.rec" };
     QTest::newRow("no --keep-every-game: temp.rec is only listed")
-        << QList<Step>{ start(), slowWrite("temp.rec", "One"), settle() } << QStringList{ "added temp.rec [One]" };
+        << QList<Step>{ start(), slowWrite("temp.rec", "One"), settle(1) } << QStringList{ "added temp.rec [One]" };
     QTest::newRow("three games: three copies")
-        << QList<Step>{ start(true), slowWrite("temp.rec", "One"), settle(), slowWrite("temp.rec", "Two"), settle(),
-                        slowWrite("temp.rec", "Three"), settle() }
+        << QList<Step>{ start(true), slowWrite("temp.rec", "One"), settle(3), slowWrite("temp.rec", "Two"), settle(6),
+                        slowWrite("temp.rec", "Three"), settle(9) }
         << QStringList{ "added temp.rec [One]", "kept 2P_One_{t}.rec [One]", "added 2P_One_{t}.rec [One]",
                         "changed temp.rec [Two]", "kept 2P_Two_{t}.rec [Two]", "added 2P_Two_{t}.rec [Two]",
                         "changed temp.rec [Three]", "kept 2P_Three_{t}.rec [Three]", "added 2P_Three_{t}.rec [Three]" };
     QTest::newRow("the same game again: no new copy")
-        << QList<Step>{ start(true), slowWrite("temp.rec", "One"), settle(), slowWrite("temp.rec", "One"), settle() }
+        << QList<Step>{ start(true), slowWrite("temp.rec", "One"), settle(3), slowWrite("temp.rec", "One"), settle(4) }
         << QStringList{ "added temp.rec [One]", "kept 2P_One_{t}.rec [One]", "added 2P_One_{t}.rec [One]",
                         "changed temp.rec [One]" };
     QTest::newRow("a restart copies nothing twice")
-        << QList<Step>{ start(true), slowWrite("temp.rec", "One"), settle(), restart(), settle() }
+        << QList<Step>{ start(true), slowWrite("temp.rec", "One"), settle(3), restart(), settle(3) }
         << QStringList{ "added temp.rec [One]", "kept 2P_One_{t}.rec [One]", "added 2P_One_{t}.rec [One]" };
     QTest::newRow("a game already there at the start is kept")
-        << QList<Step>{ write("temp.rec", "Last", evening), start(true), settle() }
+        << QList<Step>{ write("temp.rec", "Last", evening), start(true), settle(2) }
         << QStringList{ "kept 2P_Last_2025-12-14_21-03.rec [Last]", "added 2P_Last_2025-12-14_21-03.rec [Last]" };
     QTest::newRow("a taken name gets _2")
         << QList<Step>{ write("2P_Same_2025-12-14_21-03.rec", "Mine", evening), start(true),
-                        slowWrite("temp.rec", "Same", evening), settle() }
+                        slowWrite("temp.rec", "Same", evening), settle(3) }
         << QStringList{ "added temp.rec [Same]", "kept 2P_Same_2025-12-14_21-03_2.rec [Same]",
                         "added 2P_Same_2025-12-14_21-03_2.rec [Same]" };
 }
@@ -329,6 +335,7 @@ void TestWatch::events()
             break;
         case Step::Settle:
             QTest::qWait(settleMs + 4 * debounceMs + 300);
+            QTest::qWaitFor([&] { return lines.size() >= step.reported; }, 10000);
             break;
         }
     }
