@@ -36,6 +36,7 @@ class ReplayListItem;
 class ReplayInfo;
 class ReplayOperation;
 class ReplayParser;
+class ScanPipeline;
 
 namespace Ui {
 class MainWindow;
@@ -201,6 +202,8 @@ private:
     QIcon mapIcon(const QString &mapName);
     QHash<QString, QIcon> mapIcons;
     quint64 scanGeneration = 0;
+    // The readers of the scan running now; a newer scan stops them.
+    ScanPipeline *scanReaders = nullptr;
     // The folder whose leftovers of interrupted edits the scan last cleared:
     // once for each folder the window shows is enough.
     QString clearedFolder;
