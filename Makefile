@@ -13,6 +13,9 @@
 # `make test-plain`, `make test-sanitize`, `make test-fuzz` and
 # `make test-package` run one step. `make package` builds the .deb in
 # $(BUILD_DIR)/package.
+# `make test-thread` runs the whole suite under ThreadSanitizer (build dir
+# $(THREAD_DIR)); it takes longer than the rest together and so is not part
+# of `make test`.
 #
 # `make windows` cross-builds for Windows with the prebuilt Qt in
 # $(VELKARO_TOOLCHAINS) and MinGW-w64 (tools/windows/build.sh); `make
@@ -21,6 +24,7 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
+THREAD_DIR ?= build-tsan
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
@@ -36,7 +40,11 @@ SANITIZER_ENV = \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test test-plain test-sanitize test-fuzz package test-package windows test-windows clean
+# A data race or a lock-order inversion fails the test that made it.
+THREAD_SANITIZER_ENV = \
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
+
+.PHONY: all deps configure build run test test-plain test-sanitize test-fuzz test-thread package test-package windows test-windows clean
 
 all: build
 
@@ -101,5 +109,12 @@ windows:
 test-windows: windows
 	@JOBS=$(JOBS) sh tools/windows/test.sh "$(CURDIR)/$(WINDOWS_DIR)"
 
+test-thread: deps
+	@test -f $(THREAD_DIR)/CMakeCache.txt || \
+	    cmake -S . -B $(THREAD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	        -DVELKARO_SANITIZE=thread -DVELKARO_BUILD_BENCH=OFF
+	@cmake --build $(THREAD_DIR) -j $(JOBS)
+	@cd $(THREAD_DIR) && $(THREAD_SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(THREAD_DIR) $(WINDOWS_DIR)

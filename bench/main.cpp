@@ -24,9 +24,14 @@ const Command commands[] = {
       "parses every .rec of DIR, against a bare loop that opens each file, reads 4 KiB\n"
       "      and closes it; both with buffered and with unbuffered files",
       parseBench, false },
-    { "scan", "DIR [ROUNDS]",
-      "scans DIR with the real main window (offscreen) against a plain parse of its files;\n"
-      "      ends with one JSON line: files, listed, parse_ms, gui_scan_ms, rss_before_kib, rss_after_kib",
+    { "scan", "DIR [ROUNDS] [--cold] [--readers N] [--sweep [N,N,...]]",
+      "scans DIR with the real main window (offscreen) against a plain parse of its files\n"
+      "      and the one-reader floor (open, read 4 KiB, close); --cold drops the files from\n"
+      "      the page cache before each pass; --readers sets the scan's reader threads;\n"
+      "      --sweep times the floor and the scan for each number of readers (1, 2, 4, 8,\n"
+      "      16, 32 unless given). Then a search typed and each sort order.\n"
+      "      Ends with one JSON line: files, listed, parse_ms, gui_scan_ms, rss_before_kib,\n"
+      "      rss_after_kib, search_key_ms, sort_change_ms, cold, readers, floor_ms",
       scanBench, true },
     { "convert", "FILE [REPETITIONS]",
       "converts copies of the version 1.2 replay FILE to 1.3, against plain copies of it\n"

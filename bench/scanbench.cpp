@@ -6,6 +6,14 @@
 // are not measured; then it is pointed at DIR and each scanReplays() is
 // timed to its end. The settings are those of the test mode: nothing of a
 // user's is read or written.
+//
+// With --cold, the folder's files are dropped from the page cache before
+// each timed pass, as after a reboot, and the passes read from the disk
+// (the folder's own entries stay cached: that needs root to undo). The
+// floor to compare with is one reader that opens each file, reads its first
+// 4 KiB and closes it, measured the same way in the same run.
+// --readers N (or VELKARO_SCAN_READERS) sets the number of the scan's
+// reader threads.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -16,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QSettings>
 #include <QStandardPaths>
@@ -24,11 +33,21 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "app/mainwindow.h"
 #include "benchcommands.h"
 #include "list/replayfolder.h"
+#include "list/scanpipeline.h"
 #include "mainwindowtestaccess.h"
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
@@ -70,6 +89,72 @@ int parseAll(const QString &folder, const QStringList &names)
         delete parser.info();
     }
     return accepted;
+}
+
+// Drops the folder's regular files from the page cache. Pages not yet
+// written stay: the first call writes everything out (one sync; a sync per
+// file costs a disk flush each). False where this cannot be done.
+bool evict(const QString &folder, const QStringList &names)
+{
+#if defined(Q_OS_UNIX) && defined(POSIX_FADV_DONTNEED)
+    static const bool synced = (::sync(), true);
+    Q_UNUSED(synced);
+    for (const QString &name : names) {
+        // Non-blocking: a pipe named "x.rec" must not stop the bench.
+        const int fd = ::open(QFile::encodeName(ReplayFolder::entryPath(folder, name)).constData(),
+                              O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+    return true;
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(names);
+    return false;
+#endif
+}
+
+// The least a scan must do per file: open it, read its first 4 KiB, close
+// it; regular files only. `readers` threads share the files, each taking the
+// next one not yet taken.
+void readHeads(const QString &folder, const QStringList &names, int readers)
+{
+    std::atomic<int> next{ 0 };
+    const auto reader = [&] {
+        char head[4096];
+        for (int k = next++; k < names.size(); k = next++) {
+            const QString path = ReplayFolder::entryPath(folder, names.at(k));
+            QFile file(path);
+            if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                file.read(head, sizeof head);
+        }
+    };
+    if (readers <= 1) {
+        reader();
+        return;
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < readers; ++t)
+        threads.emplace_back(reader);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+// What the window's scan reads, without the window: the readers and the
+// outcomes taken in order.
+void readPipelined(const QString &folder, const QStringList &names)
+{
+    ScanPipeline pipeline(folder, names);
+    std::vector<ScanPipeline::Item> batch;
+    while (pipeline.take(batch, 1024) > 0) {
+        for (const ScanPipeline::Item &item : batch)
+            delete item.entry.info;
+        batch.clear();
+    }
 }
 
 // Lets the window handle what is pending: paints, the rest of the batched
@@ -125,17 +210,49 @@ int scanBench(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (args.isEmpty() || args.size() > 2) {
-        err << "usage: velkaro-bench scan DIR [ROUNDS]\n";
+    QStringList positional;
+    bool cold = false;
+    QList<int> sweep;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--cold")) {
+            cold = true;
+        } else if (args.at(i) == QLatin1String("--sweep")) {
+            // A list of counts may follow; without one, the usual six.
+            if (i + 1 < args.size() && args.at(i + 1).contains(QRegularExpression(QStringLiteral("^[0-9]+(,[0-9]+)*$")))) {
+                for (const QString &count : args.at(++i).split(QLatin1Char(',')))
+                    sweep << qBound(1, count.toInt(), int(ScanPipeline::maxReaders));
+            } else {
+                sweep = { 1, 2, 4, 8, 16, 32 };
+            }
+        } else if (args.at(i) == QLatin1String("--readers") && i + 1 < args.size() && args.at(i + 1).toInt() > 0) {
+            qputenv("VELKARO_SCAN_READERS", args.at(++i).toLatin1());
+        } else {
+            positional << args.at(i);
+        }
+    }
+    if (positional.isEmpty() || positional.size() > 2) {
+        err << "usage: velkaro-bench scan DIR [ROUNDS] [--cold] [--readers N] [--sweep [N,N,...]]\n";
         return 2;
     }
-    const QString folder = args.at(0);
-    const int rounds = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 3;
+    const QString folder = positional.at(0);
+    const int rounds = positional.size() > 1 ? qMax(1, positional.at(1).toInt()) : 3;
     const QStringList names = ReplayFolder::entries(folder);
     if (names.isEmpty()) {
         err << "no .rec entries in " << folder << '\n';
         return 1;
     }
+    const auto best = [](const QList<double> &values) { return *std::min_element(values.begin(), values.end()); };
+    const QString how = cold ? QStringLiteral("cold") : QStringLiteral("warm");
+    if (cold && !evict(folder, names)) {
+        err << "--cold: this system cannot drop files from the page cache\n";
+        return 2;
+    }
+    // Before each timed pass: the files from the disk, or (warm) from the
+    // page cache, where the first warm-up pass below brought them.
+    const auto prepare = [&] {
+        if (cold)
+            evict(folder, names);
+    };
 
     // The debug lines of rejected replays would be timed too.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
@@ -143,16 +260,31 @@ int scanBench(const QStringList &args)
     // Bring the files into the page cache; then the best of a few rounds of
     // each, since other processes share the machine.
     parseAll(folder, names);
+    const int readers = ScanPipeline::readerCount();
     QElapsedTimer timer;
-    QList<double> parseRounds, readRounds, scanRounds;
+    QList<double> parseRounds, readRounds, floorRounds, floorNRounds, pipelineRounds, scanRounds;
     int accepted = 0;
     for (int round = 0; round < rounds; ++round) {
+        prepare();
         timer.start();
         accepted = parseAll(folder, names);
         parseRounds << timer.nsecsElapsed() / 1e6;
+        prepare();
         timer.start();
         readAll(folder, names);
         readRounds << timer.nsecsElapsed() / 1e6;
+        prepare();
+        timer.start();
+        readHeads(folder, names, 1);
+        floorRounds << timer.nsecsElapsed() / 1e6;
+        prepare();
+        timer.start();
+        readHeads(folder, names, readers);
+        floorNRounds << timer.nsecsElapsed() / 1e6;
+        prepare();
+        timer.start();
+        readPipelined(folder, names);
+        pipelineRounds << timer.nsecsElapsed() / 1e6;
     }
 
     QStandardPaths::setTestModeEnabled(true);
@@ -164,15 +296,51 @@ int scanBench(const QStringList &args)
     window.init();
     settle();
 
+    MainWindowTestAccess access(window);
+    access.replayPath() = folder;
+    if (!sweep.isEmpty()) {
+        // For each number of readers: the floor with that many readers, and
+        // the window's scan with them; best of the rounds, and the scan
+        // against the one-reader floor. The main passes below then run with
+        // the usual number again.
+        const QByteArray usual = qgetenv("VELKARO_SCAN_READERS");
+        const bool usualSet = qEnvironmentVariableIsSet("VELKARO_SCAN_READERS");
+        const double oneReaderFloor = best(floorRounds);
+        access.scanReplays();
+        settle();
+        out << "readers  floor_ms  gui_scan_ms  scan/1-reader floor (" << how << ", best of " << rounds << ")\n";
+        for (int count : std::as_const(sweep)) {
+            qputenv("VELKARO_SCAN_READERS", QByteArray::number(count));
+            QList<double> floors, scans;
+            for (int round = 0; round < rounds; ++round) {
+                prepare();
+                timer.start();
+                readHeads(folder, names, count);
+                floors << timer.nsecsElapsed() / 1e6;
+                prepare();
+                timer.start();
+                access.scanReplays();
+                scans << timer.nsecsElapsed() / 1e6;
+                settle();
+            }
+            out << QString::number(count).rightJustified(7) << QString::number(best(floors), 'f', 1).rightJustified(10)
+                << QString::number(best(scans), 'f', 1).rightJustified(13)
+                << QString::number(best(scans) / oneReaderFloor, 'f', 2).rightJustified(21) << Qt::endl;
+        }
+        if (usualSet)
+            qputenv("VELKARO_SCAN_READERS", usual);
+        else
+            qunsetenv("VELKARO_SCAN_READERS");
+    }
+
     // The first round fills the empty list and is the one whose memory is
     // measured; the others rescan, as every operation does, and so also
     // remove the rows of the round before.
-    MainWindowTestAccess access(window);
-    access.replayPath() = folder;
     const qint64 rssBefore = residentKiB();
     qint64 rssAfter = -1;
     qint64 settleMs = 0;
     for (int round = 0; round < rounds; ++round) {
+        prepare();
         timer.start();
         access.scanReplays();
         scanRounds << timer.nsecsElapsed() / 1e6;
@@ -217,21 +385,27 @@ int scanBench(const QStringList &args)
             texts << ms(value);
         return texts.join(QLatin1String(", "));
     };
-    const double parseMs = *std::min_element(parseRounds.begin(), parseRounds.end());
-    const double scanMs = *std::min_element(scanRounds.begin(), scanRounds.end());
+    const double parseMs = best(parseRounds);
+    const double scanMs = best(scanRounds);
+    const double floorMs = best(floorRounds);
     out << "folder " << folder << ": " << names.size() << " entries, " << accepted
-        << " accepted by the parser, " << listed << " listed; best of " << rounds << " rounds\n";
+        << " accepted by the parser, " << listed << " listed; best of " << rounds << " rounds, " << how
+        << (cold ? " (files dropped from the page cache before each pass)" : "") << ", " << readers
+        << " readers\n";
     out << "plain parse, ms: " << list(parseRounds) << '\n';
-    out << "read as the scan reads, without the window, ms: " << list(readRounds) << '\n';
+    out << "read as the scan reads, one file after another, without the window, ms: " << list(readRounds) << '\n';
+    out << "one-reader floor (open, read 4 KiB, close), ms: " << list(floorRounds) << '\n';
+    out << readers << "-reader floor, ms: " << list(floorNRounds) << '\n';
+    out << "the scan's readers without the window, ms: " << list(pipelineRounds) << '\n';
     out << "window scan, ms: " << list(scanRounds) << " (first round then " << settleMs
         << " ms until the window was idle)\n";
     out << "window scan / plain parse: " << QString::number(scanMs / parseMs, 'f', 2) << '\n';
+    out << "window scan / one-reader floor: " << QString::number(scanMs / floorMs, 'f', 2) << '\n';
     if (rssBefore >= 0 && listed > 0) {
         out << "resident memory " << rssBefore << " KiB before the first round, " << rssAfter
             << " KiB after: " << QString::number(double(rssAfter - rssBefore) / listed, 'f', 2)
             << " KiB per listed row\n";
     }
-    const auto best = [](const QList<double> &values) { return *std::min_element(values.begin(), values.end()); };
     out << "search key, ms: \"s\" " << list(firstKey) << "; \"sa\" " << list(secondKey)
         << "; back to empty " << list(clearKey) << '\n';
     out << "sort change, ms: date " << list(sortMs[1]) << "; map " << list(sortMs[2]) << "; in-game name "
@@ -243,6 +417,7 @@ int scanBench(const QStringList &args)
     out << "{\"files\":" << names.size() << ",\"listed\":" << listed << ",\"parse_ms\":" << ms(parseMs)
         << ",\"gui_scan_ms\":" << ms(scanMs) << ",\"rss_before_kib\":" << rssBefore
         << ",\"rss_after_kib\":" << rssAfter << ",\"search_key_ms\":" << ms(worstKey)
-        << ",\"sort_change_ms\":" << ms(worstSort) << "}\n";
+        << ",\"sort_change_ms\":" << ms(worstSort) << ",\"cold\":" << (cold ? "true" : "false")
+        << ",\"readers\":" << readers << ",\"floor_ms\":" << ms(floorMs) << "}\n";
     return 0;
 }

@@ -36,6 +36,7 @@ class ReplayListItem;
 class ReplayInfo;
 class ReplayOperation;
 class ReplayParser;
+class ScanPipeline;
 struct WatchEvent;
 
 namespace Ui {
@@ -203,6 +204,8 @@ private:
     QIcon mapIcon(const QString &mapName);
     QHash<QString, QIcon> mapIcons;
     quint64 scanGeneration = 0;
+    // The readers of the scan running now; a newer scan stops them.
+    ScanPipeline *scanReaders = nullptr;
     // The folder whose leftovers of interrupted edits the scan last cleared:
     // once for each folder the window shows is enough.
     QString clearedFolder;
@@ -260,6 +263,7 @@ private:
     void watchScanStarted();
     void watchScanEnded();
     void watchBusy(bool busy);
+    void watchOwnWrites(const QStringList &paths);
     void applyWatchEvent(WatchEvent &event);
     void setKeepEveryGame(bool on);
     // Whether the file at `path` is being written: not complete, and so

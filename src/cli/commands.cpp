@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <vector>
 
 #include "cli/commandline.h"
 #include "cli/console.h"
@@ -13,6 +14,7 @@
 #include "list/replayfolder.h"
 #include "list/replaysearch.h"
 #include "list/replaysort.h"
+#include "list/scanpipeline.h"
 #include "operations/operationjournal.h"
 #include "operations/operationoutcome.h"
 #include "operations/operationresult.h"
@@ -69,26 +71,34 @@ int list(const CommandLine &line, Console &console)
     }
 
     const QString folder = QDir(argument).absolutePath();
-    ReplayParser parser;
     Report report;
     // The window's search and sort rules.
     const ReplaySearch search(line.find);
     QList<ReplayInfo *> found;
-    for (const QString &name : ReplayFolder::entries(folder)) {
-        ReplayFolder::Entry entry = ReplayFolder::read(parser, folder, name, line.filter);
-        switch (entry.outcome) {
-        case ReplayFolder::Entry::Accepted:
-            if (search.matches(*entry.info))
-                found.append(entry.info);
-            else
-                delete entry.info;
-            break;
-        case ReplayFolder::Entry::Hidden:
-            break;
-        case ReplayFolder::Entry::Rejected:
-        case ReplayFolder::Entry::Unreadable:
-            report.rejected.append({ name, ReplayFolder::entryPath(folder, name), entry.code, entry.reason });
-            break;
+    const QStringList names = ReplayFolder::entries(folder);
+    // Read as the window reads: by its readers, the outcomes (and the
+    // parser's debug lines) in the order of the names.
+    ScanPipeline pipeline(folder, names, line.filter);
+    std::vector<ScanPipeline::Item> batch;
+    for (int k = 0; pipeline.take(batch, int(names.size())) > 0; batch.clear()) {
+        for (const ScanPipeline::Item &item : batch) {
+            const QString &name = names.at(k++);
+            const ReplayFolder::Entry &entry = item.entry;
+            ScanPipeline::writeMessages(item);
+            switch (entry.outcome) {
+            case ReplayFolder::Entry::Accepted:
+                if (search.matches(*entry.info))
+                    found.append(entry.info);
+                else
+                    delete entry.info;
+                break;
+            case ReplayFolder::Entry::Hidden:
+                break;
+            case ReplayFolder::Entry::Rejected:
+            case ReplayFolder::Entry::Unreadable:
+                report.rejected.append({ name, ReplayFolder::entryPath(folder, name), entry.code, entry.reason });
+                break;
+            }
         }
     }
     if (line.sort != ReplaySort::ByName)

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "list/replayfolder.h"
+#include "list/scanpipeline.h"
 #include "operations/gamekeeper.h"
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
@@ -101,7 +102,7 @@ void FolderWatcher::stop()
     folderPath.clear();
 }
 
-void FolderWatcher::rebaseline()
+void FolderWatcher::rebaseline(const QStringList &complete)
 {
     if (folderPath.isEmpty())
         return;
@@ -113,11 +114,11 @@ void FolderWatcher::rebaseline()
     readFiles = read;
     paused = wasPaused;
     Events events;
-    takeBaseline(events);
+    takeBaseline(events, complete);
     dispatch(events);
 }
 
-void FolderWatcher::takeBaseline(Events &events)
+void FolderWatcher::takeBaseline(Events &events, const QStringList &complete)
 {
     const qint64 now = clock.now();
     if (!QFileInfo(folderPath).isDir()) {
@@ -128,8 +129,12 @@ void FolderWatcher::takeBaseline(Events &events)
     folderStamp = FileStamp::of(folderPath);
     watchFolder();
 
+    QSet<QString> knownWhole;
+    for (const QString &path : complete)
+        knownWhole.insert(QFileInfo(path).fileName());
     const QStringList names = ReplayFolder::entries(folderPath);
     QStringList files;
+    QStringList toRead;
     files.reserve(names.size());
     entries.reserve(names.size());
     for (const QString &name : names) {
@@ -140,8 +145,8 @@ void FolderWatcher::takeBaseline(Events &events)
         Entry entry;
         // A file whose last change lies a settle time back is complete; one
         // changed since may still be in the writing.
-        const bool complete = stamp.modified <= now - timing.settleMs;
-        if (complete)
+        const bool whole = stamp.modified <= now - timing.settleMs || knownWhole.contains(name);
+        if (whole)
             rule.accept(name, stamp);
         else
             rule.observe(name, stamp, now);
@@ -149,16 +154,28 @@ void FolderWatcher::takeBaseline(Events &events)
             files.append(path);
         if (!readFiles) {
             entry.status = Status::Unknown;
-            if (!complete) {
+            if (!whole) {
                 entry.writingReported = true;
                 events.push_back(event(WatchEvent::Writing, name));
             }
-        } else if (complete) {
-            const ReplayFolder::Entry read = ReplayFolder::readFile(*parser, path);
-            delete read.info;
-            entry.status = read.outcome == ReplayFolder::Entry::Accepted ? Status::Listed : Status::NotListed;
+        } else if (whole) {
+            toRead.append(name);
         }
         entries.insert(name, entry);
+    }
+    // The complete files are read as a scan reads them, several at a time.
+    if (!toRead.isEmpty()) {
+        ScanPipeline pipeline(folderPath, toRead);
+        std::vector<ScanPipeline::Item> batch;
+        for (int k = 0; pipeline.take(batch, int(toRead.size())) > 0; batch.clear()) {
+            for (ScanPipeline::Item &item : batch) {
+                ScanPipeline::writeMessages(item);
+                entries[toRead.at(k++)].status = item.entry.outcome == ReplayFolder::Entry::Accepted
+                                                     ? Status::Listed
+                                                     : Status::NotListed;
+                delete item.entry.info;
+            }
+        }
     }
     if (!files.isEmpty())
         watcher.addPaths(files);

@@ -109,8 +109,10 @@ public:
     bool isPaused() const { return paused; }
 
     // Takes the folder as it is now, silently: after a full rescan. Files
-    // still being written are reported as Writing.
-    void rebaseline();
+    // still being written are reported as Writing, but for `complete`: paths
+    // of files known to be whole however recent their change (those that
+    // the caller has just written itself).
+    void rebaseline(const QStringList &complete = QStringList());
 
     // Whether the file is not complete (being written, or not yet settled).
     bool isWriting(const QString &path) const;
@@ -135,7 +137,7 @@ private:
     void fileChanged(const QString &path);
     void schedule(int delayMs);
     void process();
-    void takeBaseline(Events &events);
+    void takeBaseline(Events &events, const QStringList &complete = QStringList());
     void relist(qint64 now, Events &events);
     void lookAgain(const QString &name, const FileStamp &stamp, qint64 now, Events &events);
     bool settle(qint64 now, Events &events);

@@ -8,8 +8,11 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <vector>
+
 #include "list/replayfolder.h"
 #include "list/replaylistitem.h"
+#include "list/scanpipeline.h"
 #include "operations/replaywriter.h"
 #include "replay/replayinfo.h"
 #include "ui_mainwindow.h"
@@ -20,6 +23,10 @@ namespace {
 // frame. Letting events through after every file would cost more than the
 // files themselves in a large folder.
 constexpr qint64 eventIntervalMs = 16;
+
+// The most outcomes taken from the readers at once: rows added between two
+// looks at the clock.
+constexpr int maxBatch = 256;
 
 } // namespace
 
@@ -38,6 +45,9 @@ void MainWindow::scanReplays(const QSet<QString> &checked)
     const quint64 generation = ++scanGeneration;
     scanning = true;
     watchScanStarted();
+    // That one's readers end after the file at hand.
+    if (scanReaders)
+        scanReaders->stop();
 
     // The rows first: they show the records.
     ui->listWidget->clear();
@@ -58,6 +68,12 @@ void MainWindow::scanReplays(const QSet<QString> &checked)
     const QStringList names = ReplayFolder::entries(replayPath);
     statusLabel.setText(tr("Сканирование папки с реплеями"));
 
+    // Reader threads read the entries ahead; their outcomes come back here
+    // in the order of the names, so everything below happens as if this
+    // thread read each entry itself.
+    ScanPipeline pipeline(replayPath, names, filter);
+    scanReaders = &pipeline;
+
     // A progress bar repaints at once on each step, and with it everything
     // else pending in the window, the list included. While the scan runs,
     // the bar is painted with the rest of the window when events go through.
@@ -65,23 +81,36 @@ void MainWindow::scanReplays(const QSet<QString> &checked)
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     const int count = names.size();
-    for (int k = 1; k <= count; ++k) {
-        const QString &name = names.at(k - 1);
-        const ReplayFolder::Entry entry = ReplayFolder::read(*parser, replayPath, name, filter);
-        if (entry.outcome == ReplayFolder::Entry::Rejected) {
-            qDebug() << "error while read replay" << name << entry.code;
-        } else if (entry.outcome == ReplayFolder::Entry::Accepted) {
-            // The record goes first, so that row i and replays[i] stay
-            // together.
-            ReplayInfo *info = entry.info;
-            replays.append(info);
-            ReplayListItem *item = addReplayItem(*info);
-            if (checked.contains(info->filePath))
-                item->setCheckState(Qt::Checked);
+    std::vector<ScanPipeline::Item> batch;
+    for (int k = 0; k < count;) {
+        batch.clear();
+        pipeline.take(batch, maxBatch, int(qMax<qint64>(1, eventIntervalMs - sinceEvents.elapsed())));
+        for (size_t b = 0; b < batch.size(); ++b) {
+            const QString &name = names.at(k);
+            const ReplayFolder::Entry &entry = batch[b].entry;
+            ScanPipeline::writeMessages(batch[b]);
+            if (entry.outcome == ReplayFolder::Entry::Rejected) {
+                qDebug() << "error while read replay" << name << entry.code;
+            } else if (entry.outcome == ReplayFolder::Entry::Accepted) {
+                // The record goes first, so that row i and replays[i] stay
+                // together.
+                ReplayInfo *info = entry.info;
+                replays.append(info);
+                ReplayListItem *item = addReplayItem(*info);
+                if (checked.contains(info->filePath))
+                    item->setCheckState(Qt::Checked);
+            }
+            ++k;
+            ui->progressBar->setValue(static_cast<int>(100.0 / count * k));
+            // A handler of the bar may have started a newer scan.
+            if (generation != scanGeneration) {
+                for (++b; b < batch.size(); ++b)
+                    delete batch[b].entry.info;
+                break;
+            }
         }
 
-        ui->progressBar->setValue(static_cast<int>(100.0 / count * k));
-        if (sinceEvents.elapsed() >= eventIntervalMs) {
+        if (generation == scanGeneration && sinceEvents.elapsed() >= eventIntervalMs) {
             ui->progressBar->setUpdatesEnabled(true);
             QCoreApplication::processEvents();
             ui->progressBar->setUpdatesEnabled(false);
@@ -90,9 +119,12 @@ void MainWindow::scanReplays(const QSet<QString> &checked)
         if (generation != scanGeneration) {
             // The newer scan has finished the list, the bar and the status.
             ui->progressBar->setUpdatesEnabled(true);
+            if (scanReaders == &pipeline)
+                scanReaders = nullptr;
             return;
         }
     }
+    scanReaders = nullptr;
 
     ui->progressBar->setUpdatesEnabled(true);
     ui->progressBar->setValue(100);

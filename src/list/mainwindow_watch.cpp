@@ -43,6 +43,9 @@ public:
     FolderWatcher watcher;
     bool scanning = false;
     bool busy = false;
+    // Files the window's last operation wrote whole: not taken for files
+    // being written when the rescan after it lists them.
+    QStringList ownWrites;
 };
 
 void MainWindow::setUpWatch()
@@ -91,9 +94,16 @@ void MainWindow::watchScanEnded()
         live->watcher.start(replayPath, false);
     }
     else
-        live->watcher.rebaseline();
+        live->watcher.rebaseline(live->ownWrites);
+    live->ownWrites.clear();
     live->scanning = false;
     live->updatePause();
+}
+
+void MainWindow::watchOwnWrites(const QStringList &paths)
+{
+    if (live)
+        live->ownWrites = paths;
 }
 
 void MainWindow::watchBusy(bool busy)

@@ -5,6 +5,7 @@
 #include "replay/replayparser.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,7 +17,28 @@
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
+#include <sys/stat.h>
 #endif
+
+namespace {
+
+// The last change of an open file, in UTC. On Linux straight from the file's
+// status: QFileDevice gives local time, and each conversion to local time
+// reads the system's time zone again (a cost per file, and not safe on the
+// scan's reader threads, which read files side by side).
+QDateTime modifiedUtc(QFile &file)
+{
+#ifdef Q_OS_LINUX
+    struct stat status;
+    if (::fstat(file.handle(), &status) == 0) {
+        const qint64 ms = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    }
+#endif
+    return file.fileTime(QFileDevice::FileModificationTime).toUTC();
+}
+
+} // namespace
 
 namespace ReplayFolder {
 
@@ -101,7 +123,6 @@ Entry readFile(ReplayParser &parser, const QString &path)
     QDataStream stream(&file);
     entry.code = parser.parse(stream, path);
     ReplayInfo *info = parser.info();
-    file.close();
     if (entry.code != 0) {
         delete info;
         entry.outcome = Entry::Rejected;
@@ -109,8 +130,11 @@ Entry readFile(ReplayParser &parser, const QString &path)
         return entry;
     }
     info->fileName = fileInfo.fileName();
-    info->modified = fileInfo.lastModified().toUTC();
-    info->fileSize = fileInfo.size();
+    // Of the file that was read: another program may have put a new file
+    // in its place since the look above.
+    info->modified = modifiedUtc(file);
+    info->fileSize = file.size();
+    file.close();
     entry.info = info;
     entry.outcome = Entry::Accepted;
     return entry;

@@ -161,6 +161,7 @@ void MainWindow::operationFinished()
 
     // The rows it changed are selected, not left checked.
     scanning = false;
+    watchOwnWrites(changed);
     scanReplays();
     selectRows(changed);
     // The written texts only when every checked replay was done.

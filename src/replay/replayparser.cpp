@@ -198,6 +198,19 @@ ReplayInfo *ReplayParser::info() const
     return current;
 }
 
+void ReplayParser::setMessageSink(QStringList *lines)
+{
+    messageSink = lines;
+}
+
+void ReplayParser::note(const QString &line)
+{
+    if (messageSink)
+        messageSink->append(line);
+    else
+        qDebug().noquote() << line;
+}
+
 int ReplayParser::parse(QDataStream &stream, const QString &path)
 {
     current = new ReplayInfo(path);
@@ -252,12 +265,12 @@ int ReplayParser::parse(QDataStream &stream, const QString &path)
     if (nameLength >= 1 && nameLength <= 48 && in.fits(nameLength, 2))
         r.gameName = in.utf16(nameLength);
     else
-        qDebug() << "Could not read replay name";
+        note(QStringLiteral("Could not read replay name"));
 
     in.seek(chunkEnd(r.baseSizePos, r.baseSize));
     if (!in.tag("FOLDGPLY")) {
-        qDebug() << r.baseSizePos;
-        qDebug() << r.baseSize;
+        note(QString::number(r.baseSizePos));
+        note(QString::number(r.baseSize));
         return NoPlayerChunk;
     }
     in.skip(4);

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -59,6 +60,13 @@ public:
     // The record made by the last parse(), null before the first.
     ReplayInfo *info() const;
 
+    // Where parse() puts its debug lines (a damaged name, a missing player
+    // chunk). Without a list, the default, they go to qDebug() as they come;
+    // with one, they are appended to it, for a caller that writes them out
+    // later in an order of its own (the reader threads of a scan). The list
+    // stays the caller's.
+    void setMessageSink(QStringList *lines);
+
     // Edits of a replay file, given its record from a scan. Each reads the
     // file once, parses it again (the file may have changed since the scan;
     // the fresh positions are the ones used), builds the new content in
@@ -90,8 +98,11 @@ private:
     bool readFresh(const QString &path, QByteArray &bytes, std::unique_ptr<ReplayInfo> &fresh,
                    OperationResult &result);
 
+    void note(const QString &line);
+
     std::unique_ptr<ExtendedBinReader> reader;
     ReplayInfo *current = nullptr;
+    QStringList *messageSink = nullptr;
 };
 
 #endif

@@ -12,10 +12,12 @@
 #include <memory>
 
 #include "fixture/messagelog.h"
+#include "fixture/mixedfolder.h"
 #include "fixture/realreplays.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
 #include "fixture/testpaths.h"
+#include "list/replayfolder.h"
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
 
@@ -93,6 +95,8 @@ private slots:
     void usage();
     void list_data();
     void list();
+    void listByAnyNumberOfReaders_data();
+    void listByAnyNumberOfReaders();
     void listedRecords();
     void listTable();
     void listErrors_data();
@@ -107,7 +111,9 @@ private slots:
     void textEncoding();
 
 private:
-    Run run(const QStringList &arguments, const QString &locale = QStringLiteral("C.UTF-8"));
+    // `variables` are set in the tool's environment on top of the others.
+    Run run(const QStringList &arguments, const QString &locale = QStringLiteral("C.UTF-8"),
+            const QProcessEnvironment &variables = QProcessEnvironment());
     // Every entry below the folder, sorted: "name v<version> <in-game name>"
     // for a replay, "name/" for a folder, the bare name for anything else.
     QStringList state() const;
@@ -182,12 +188,13 @@ void TestCli::init()
                                     "sub/delta.rec v10 Sub game", "tiny.rec v9 Tiny" }));
 }
 
-Run TestCli::run(const QStringList &arguments, const QString &locale)
+Run TestCli::run(const QStringList &arguments, const QString &locale, const QProcessEnvironment &variables)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), locale);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome->path());
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    environment.insert(variables);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder->path());
@@ -394,6 +401,68 @@ void TestCli::list()
                                                       { "path", path("locked.rec") },
                                                       { "code", -1 },
                                                       { "reason", "read-only" } }));
+}
+
+void TestCli::listByAnyNumberOfReaders_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("JSON") << true;
+    QTest::newRow("table") << false;
+}
+
+// A folder of every kind of entry listed by one reader and by many: the
+// same bytes on both streams, the parser's debug lines included, and the
+// replays and rejections in the order of one entry read after another.
+void TestCli::listByAnyNumberOfReaders()
+{
+    QFETCH(bool, json);
+
+    QTemporaryDir mixed;
+    QVERIFY2(MixedFolder().create(mixed.path(), 2000, 5), "mixed folder");
+    QStringList arguments{ "list", mixed.path() };
+    if (json)
+        arguments.insert(1, QStringLiteral("--json"));
+    // With the debug lines, which the tool leaves out unless asked.
+    const auto readers = [](const char *count) {
+        QProcessEnvironment variables;
+        variables.insert(QStringLiteral("VELKARO_SCAN_READERS"), QString::fromLatin1(count));
+        variables.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+        return variables;
+    };
+    const Run one = run(arguments, QStringLiteral("C.UTF-8"), readers("1"));
+    const Run many = run(arguments, QStringLiteral("C.UTF-8"), readers("32"));
+
+    QCOMPARE(one.exitCode, 0);
+    QCOMPARE(many.exitCode, 0);
+    QVERIFY(many.out == one.out);
+    QVERIFY(many.err == one.err);
+    QVERIFY(one.errLines().contains(QStringLiteral("Could not read replay name")));
+    if (!json)
+        return;
+
+    QStringList listed;
+    QStringList rejected;
+    QStringList lines;
+    ReplayParser parser;
+    for (const QString &name : ReplayFolder::entries(mixed.path())) {
+        MessageLog log;
+        const ReplayFolder::Entry entry = ReplayFolder::read(parser, mixed.path(), name);
+        lines << log.lines();
+        if (entry.outcome == ReplayFolder::Entry::Accepted)
+            listed << name;
+        else
+            rejected << name + QLatin1Char(' ') + entry.reason;
+        delete entry.info;
+    }
+    const QJsonObject listing = many.json();
+    QCOMPARE(replayFiles(listing), listed);
+    QStringList rejectedSeen;
+    for (const QJsonValue &value : listing.value("rejected").toArray()) {
+        rejectedSeen << value.toObject().value("file").toString() + QLatin1Char(' ')
+                + value.toObject().value("reason").toString();
+    }
+    QCOMPARE(rejectedSeen, rejected);
+    QCOMPARE(many.errLines(), lines);
 }
 
 void TestCli::listedRecords()

@@ -90,6 +90,7 @@ private slots:
     void removedAndRenamed();
     void beingWritten();
     void changeDuringOperation();
+    void ownWritesAreWhole();
     void folderRemovedAndRestored();
     void keepEveryGame();
 
@@ -340,6 +341,37 @@ void TestLiveFolder::changeDuringOperation()
     QVERIFY(QTest::qWaitFor([&] { return rows() == QStringList{ "b.rec" }; }, 5000));
     verifyRowsMatchRecords();
     QCOMPARE(list->count(), 1);
+}
+
+// The replays the window's own operation has just written are whole: the
+// rescan after it shows them as they are, not as being written, so the
+// operation's own status stays and its undo takes them.
+void TestLiveFolder::ownWritesAreWhole()
+{
+    QVERIFY(writeOld(path(QStringLiteral("a.rec")), game(QStringLiteral("A"), 9)));
+    QVERIFY(writeOld(path(QStringLiteral("b.rec")), game(QStringLiteral("B"), 9)));
+    const QByteArray before = fileBytes(path(QStringLiteral("a.rec")));
+    // A settle time that a changed file would plainly still be waiting in.
+    qputenv("VELKARO_WATCH_SETTLE_MS", "4000");
+    openWindow();
+    qputenv("VELKARO_WATCH_SETTLE_MS", QByteArray::number(settleMs));
+    QListWidget *list = access->listWidget();
+    access->toolBar()->actions().at(2)->trigger(); // check all
+    window->findChild<QPushButton *>(QStringLiteral("pushButton"))->click(); // convert
+    access->waitForOperation();
+    QTRY_VERIFY(!access->busy());
+    QCOMPARE(access->statusLabel().text(), QStringLiteral("Конвертация реплеев завершена"));
+    QCOMPARE(rowTexts(list, ReplayRow::GameNameRole), QStringList({ "В игре: A", "В игре: B" }));
+    QTest::qWait(settleMs);
+    QCOMPARE(rowTexts(list, ReplayRow::GameNameRole), QStringList({ "В игре: A", "В игре: B" }));
+    QCOMPARE(access->statusLabel().text(), QStringLiteral("Конвертация реплеев завершена"));
+
+    access->undoAction()->trigger();
+    access->waitForOperation();
+    QTRY_VERIFY(!access->busy());
+    QCOMPARE(access->summaryLabel().text(), QStringLiteral("Отменено: 2, пропущено: 0, ошибок: 0"));
+    QVERIFY(fileBytes(path(QStringLiteral("a.rec"))) == before);
+    QCOMPARE(rowTexts(list, ReplayRow::GameNameRole), QStringList({ "В игре: A", "В игре: B" }));
 }
 
 void TestLiveFolder::folderRemovedAndRestored()

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QListWidget>
+#include <QLocale>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSettings>
@@ -25,13 +26,17 @@
 #include <utility>
 
 #include "fixture/messagelog.h"
+#include "fixture/mixedfolder.h"
 #include "fixture/realreplays.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/testpaths.h"
 #include "list/newitem.h"
+#include "list/replayfolder.h"
+#include "list/scanpipeline.h"
 #include "list/replayitemdelegate.h"
 #include "mainwindowtestaccess.h"
 #include "replay/replayinfo.h"
+#include "replay/replayparser.h"
 
 namespace {
 
@@ -141,6 +146,9 @@ private slots:
     void realReplays();
     void entriesThatAreNotListed();
     void fileRemovedDuringScan();
+    void mixedFolderAsOneByOne();
+    void scanSupersededByAClick_data();
+    void scanSupersededByAClick();
     void scanDuringScan_data();
     void scanDuringScan();
 
@@ -403,16 +411,128 @@ void TestReplayList::fileRemovedDuringScan()
     QVERIFY(window);
     MainWindowTestAccess access(*window);
     auto *bar = access.child<QProgressBar>(QStringLiteral("progressBar"));
-    // Once "a.rec" is done, "b.rec" goes away before its turn.
+    // Once "a.rec" is listed, "b.rec" goes away. The readers run ahead of
+    // the rows: they may have read it already, and then it is listed as a
+    // file removed just after its reading always was. Either way the rows
+    // stay those of the records, and the next scan leaves it out.
     connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
         if (value == 33)
             QFile::remove(dir.filePath("b.rec"));
     });
     refreshAction(access)->trigger();
 
-    QCOMPARE(rowNames(access.listWidget()), (QStringList{ "a.rec", "c.rec" }));
+    const QStringList rows = rowNames(access.listWidget());
+    QVERIFY2(rows == (QStringList{ "a.rec", "c.rec" }) || rows == (QStringList{ "a.rec", "b.rec", "c.rec" }),
+             qPrintable(rows.join(QLatin1Char(' '))));
     verifyRowsMatchRecords(access);
     QVERIFY(!QFile::exists(dir.filePath("b.rec")));
+    disconnect(bar, nullptr, this, nullptr);
+    refreshAction(access)->trigger();
+    QCOMPARE(rowNames(access.listWidget()), (QStringList{ "a.rec", "c.rec" }));
+    verifyRowsMatchRecords(access);
+}
+
+void TestReplayList::mixedFolderAsOneByOne()
+{
+    // A folder of every kind of entry, read by the scan's readers: the rows,
+    // the debug lines and the progress are those of one entry read after
+    // another, in the order of the names.
+    QTemporaryDir dir;
+    QVERIFY2(MixedFolder().create(dir.path(), 1500, 3), "mixed folder");
+    const QStringList names = ReplayFolder::entries(dir.path());
+    QStringList rows;
+    QStringList lines;
+    QList<int> values;
+    {
+        ReplayParser parser;
+        for (int k = 1; k <= names.size(); ++k) {
+            const QString &name = names.at(k - 1);
+            MessageLog log;
+            const ReplayFolder::Entry entry = ReplayFolder::read(parser, dir.path(), name);
+            lines << log.lines();
+            if (entry.outcome == ReplayFolder::Entry::Rejected)
+                lines << QStringLiteral("error while read replay \"%1\" %2").arg(name).arg(entry.code);
+            if (entry.outcome == ReplayFolder::Entry::Accepted)
+                rows << name;
+            delete entry.info;
+            const int value = int(100.0 / names.size() * k);
+            if (values.isEmpty() || values.last() != value)
+                values << value;
+        }
+    }
+    QVERIFY(rows.size() > 300);
+
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    auto *bar = access.child<QProgressBar>(QStringLiteral("progressBar"));
+    QSignalSpy spy(bar, &QProgressBar::valueChanged);
+    MessageLog log;
+    refreshAction(access)->trigger();
+
+    QCOMPARE(log.lines(), lines);
+    QCOMPARE(rowNames(access.listWidget()), rows);
+    verifyRowsMatchRecords(access);
+    QList<int> seen;
+    for (const QList<QVariant> &signal : spy)
+        seen << signal.at(0).toInt();
+    QCOMPARE(seen, values);
+    QCOMPARE(access.statusLabel().text(), QLocale(QLocale::Russian).toString(rows.size()) + access.fileCountSuffix(rows.size()));
+}
+
+void TestReplayList::scanSupersededByAClick_data()
+{
+    QTest::addColumn<bool>("fromHandler");
+    QTest::newRow("from a progress handler") << true;
+    QTest::newRow("through event processing") << false;
+}
+
+void TestReplayList::scanSupersededByAClick()
+{
+    QFETCH(bool, fromHandler);
+
+    // Enough replays that the readers are still at work when "Показать 1.2"
+    // is clicked a third of the way through.
+    QTemporaryDir dir;
+    QStringList shown;
+    for (int i = 0; i < 2000; ++i) {
+        const QString name = QStringLiteral("r%1.rec").arg(i, 4, 10, QLatin1Char('0'));
+        const int version = i % 3 ? 10 : 9;
+        QVERIFY(writeReplay(dir.filePath(name), version));
+        if (version == 10)
+            shown << name;
+    }
+    const auto window = openWindow(dir.path());
+    QVERIFY(window);
+    MainWindowTestAccess access(*window);
+    auto *bar = access.child<QProgressBar>(QStringLiteral("progressBar"));
+    auto *box12 = access.child<QCheckBox>(QStringLiteral("checkBox"));
+    QSignalSpy resets(access.listWidget()->model(), &QAbstractItemModel::modelReset);
+
+    bool clicked = false;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+        if (clicked || value < 33)
+            return;
+        clicked = true;
+        if (fromHandler)
+            clickBox(box12);
+        else {
+            QTimer::singleShot(0, this, [&] { clickBox(box12); });
+            QThread::msleep(20); // long enough for the scan to let events through
+        }
+    });
+    refreshAction(access)->trigger();
+
+    // One list, the click's; and the readers of both scans have ended.
+    QVERIFY(clicked);
+    QCOMPARE(resets.size(), 2);
+    QCOMPARE(rowNames(access.listWidget()), shown);
+    verifyRowsMatchRecords(access);
+    QCOMPARE(ScanPipeline::runningReaders(), 0);
+    QCOMPARE(access.statusLabel().text(), QLocale(QLocale::Russian).toString(shown.size()) + access.fileCountSuffix(shown.size()));
+    QCOMPARE(bar->value(), 100);
+    QVERIFY(bar->updatesEnabled());
+    QVERIFY(!access.scanning());
 }
 
 void TestReplayList::scanDuringScan_data()
@@ -464,7 +584,7 @@ void TestReplayList::scanDuringScan()
     QCOMPARE(resets.size(), scans);
     QCOMPARE(rowNames(access.listWidget()), rows);
     verifyRowsMatchRecords(access);
-    QCOMPARE(access.statusLabel().text(), QString::number(rows.size()) + access.fileCountSuffix(rows.size()));
+    QCOMPARE(access.statusLabel().text(), QLocale(QLocale::Russian).toString(rows.size()) + access.fileCountSuffix(rows.size()));
     QCOMPARE(bar->value(), 100);
     QVERIFY(bar->updatesEnabled());
     QVERIFY(!access.scanning());
