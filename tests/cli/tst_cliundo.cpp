@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "fixture/platform.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
 #include "operations/replaywriter.h"
@@ -133,6 +134,8 @@ void TestCliUndo::summaryAndUndo()
     QFETCH(QString, summary);
     QFETCH(int, exitCode);
     QFETCH(QString, undone);
+    if (command == QLatin1String("delete") && !wineRecycleBinMissing().isEmpty())
+        QSKIP(qPrintable(wineRecycleBinMissing()));
     QVERIFY(twoPlayers(9, QStringLiteral("First")).writeTo(file(QStringLiteral("a.rec"))));
     QVERIFY(fourPlayers().writeTo(file(QStringLiteral("b.rec"))));
     QVERIFY(twoPlayers(10, QString()).writeTo(file(QStringLiteral("c.rec"))));
