@@ -23,6 +23,7 @@
 
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
+#include "operations/editlock.h"
 #include "operations/hometrash.h"
 
 #ifdef Q_OS_UNIX
@@ -596,20 +597,23 @@ void TestHostileCli::concurrentEdits()
 // waits: the edit fails and says so, and the replay keeps its bytes.
 void TestHostileCli::editOfALockedReplay()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("the edit lock is checked on Unix");
-#else
     QVERIFY(twoPlayers(9, QStringLiteral("Old name")).writeTo(path("a.rec")));
     const QByteArray before = fileBytes(path("a.rec"));
+#ifdef Q_OS_UNIX
+    // Any program's flock() on the replay, not only Velkaro's own lock.
     const int fd = ::open(QFile::encodeName(path("a.rec")).constData(), O_RDONLY);
     QVERIFY(fd >= 0);
     QCOMPARE(::flock(fd, LOCK_EX), 0);
+    const auto unlock = qScopeGuard([fd] { ::close(fd); });
+#else
+    EditLock held;
+    QString error;
+    QVERIFY2(held.acquire(path("a.rec"), &error, 0), qPrintable(error));
+#endif
     const Run result = run({ "convert", "a.rec" });
-    ::close(fd);
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.err, QByteArray("velkaro-cli: a.rec: being edited by another program\n"));
     QCOMPARE(fileBytes(path("a.rec")), before);
-#endif
 }
 
 // Files of the user's that look like the edits' staging files stay, through
