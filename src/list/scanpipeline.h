@@ -72,9 +72,12 @@ public:
     static void writeMessages(const Item &item);
 
     // The number of readers a scan uses: VELKARO_SCAN_READERS (1 to 64),
-    // for measurements, or else the default picked by measurement.
+    // for measurements, or else the default. The default stays at one
+    // reader until a fault seen with more than one in the window (an undo
+    // that left a replay unlike its old bytes, after a cancelled operation)
+    // is understood; sixteen were the fastest in the measurements.
     static int readerCount();
-    static constexpr int defaultReaders = 16;
+    static constexpr int defaultReaders = 1;
     static constexpr int maxReaders = 64;
 
     // Reader threads of all pipelines that have not yet ended.

@@ -11,7 +11,11 @@
 //
 // On Unix it is an flock() lock on the replay file itself, so no lock file
 // is ever left behind; a lock won on a file that an edit replaced meanwhile
-// is dropped and taken again on the new one. Elsewhere it does not lock.
+// is dropped and taken again on the new one. On Windows, where a lock on
+// the file would stop others from reading it and from replacing it, it is a
+// named mutex of the session that bears the file's identity (volume and
+// file index), held by the locking thread and let go by the system when
+// the process ends; it too is taken again when the file was replaced.
 class EditLock
 {
 public:
@@ -30,6 +34,7 @@ public:
 
 private:
     int fd = -1;
+    void *mutex = nullptr; // Windows: the HANDLE of the held mutex
 };
 
 #endif

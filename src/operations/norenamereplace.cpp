@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -19,6 +20,11 @@ namespace NoReplaceRename {
 
 Outcome rename(const QString &from, const QString &to, QString *error)
 {
+    // A name the file already bears is taken, as on Unix; MoveFileEx()
+    // would report the move of a file onto its own name as done. A change
+    // of letter case only is a true rename here and goes through.
+    if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
+        return TargetExists;
     const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
     const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
     if (MoveFileExW(source.c_str(), target.c_str(), 0))

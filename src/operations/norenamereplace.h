@@ -13,7 +13,8 @@
 // Linux: renameat2() with RENAME_NOREPLACE, or where the file system lacks
 // that flag, link() then unlink(); other Unix systems: link() then unlink();
 // Windows: MoveFileEx() without MOVEFILE_REPLACE_EXISTING or
-// MOVEFILE_COPY_ALLOWED.
+// MOVEFILE_COPY_ALLOWED, after a look whether both names are one (the
+// look cannot race: no other process can make two names one).
 namespace NoReplaceRename {
 
 enum Outcome {

@@ -24,6 +24,11 @@
 #ifdef Q_OS_LINUX
 #include <sys/xattr.h>
 #endif
+#ifdef Q_OS_WIN
+#include <QDeadlineTimer>
+#include <QThread>
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -263,6 +268,46 @@ bool replace(const QString &path, const QByteArray &bytes, QString *error)
 
 #else
 
+namespace {
+
+#ifdef Q_OS_WIN
+// The staged file takes the replay's name, replacing it. Windows refuses
+// that while any other program has the replay open without sharing its
+// deletion, as Qt's own files (a scan of another Velkaro reading the
+// replay's head) and virus scanners and indexers do for a moment; so it is
+// tried again for a while. The edit lock is held all the time: no other
+// edit comes in between.
+bool replaceWith(const QString &staged, const QString &target, QString *error)
+{
+    const std::wstring from = QDir::toNativeSeparators(staged).toStdWString();
+    const std::wstring to = QDir::toNativeSeparators(target).toStdWString();
+    const QDeadlineTimer deadline(2000);
+    while (true) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD code = ::GetLastError();
+        const bool held = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+        if (!held || deadline.hasExpired()) {
+            *error = qt_error_string(int(code));
+            return false;
+        }
+        QThread::msleep(10);
+    }
+}
+#else
+bool replaceWith(const QString &staged, const QString &target, QString *error)
+{
+    std::error_code failure;
+    std::filesystem::rename(QFileInfo(staged).filesystemFilePath(), QFileInfo(target).filesystemFilePath(), failure);
+    if (!failure)
+        return true;
+    *error = QString::fromStdString(failure.message());
+    return false;
+}
+#endif
+
+} // namespace
+
 bool replace(const QString &path, const QByteArray &bytes, QString *error)
 {
     const QFileInfo info(path);
@@ -304,14 +349,10 @@ bool replace(const QString &path, const QByteArray &bytes, QString *error)
         *error = file.errorString();
         return false;
     }
-    std::error_code failure;
     if (!QFile::setPermissions(staged, info.permissions())) {
         *error = QStringLiteral("cannot give the new content the replay's permissions");
-    } else {
-        std::filesystem::rename(QFileInfo(staged).filesystemFilePath(), QFileInfo(target).filesystemFilePath(), failure);
-        if (!failure)
-            return true;
-        *error = QString::fromStdString(failure.message());
+    } else if (replaceWith(staged, target, error)) {
+        return true;
     }
     QFile::remove(staged);
     return false;

@@ -13,6 +13,7 @@
 
 #include "fixture/messagelog.h"
 #include "fixture/mixedfolder.h"
+#include "fixture/platform.h"
 #include "fixture/realreplays.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
@@ -707,6 +708,13 @@ void TestCli::operations()
     QFETCH(QStringList, changes);
     QFETCH(QStringList, trashed);
 
+    if (!trashed.isEmpty() && !wineRecycleBinMissing().isEmpty())
+        QSKIP(qPrintable(wineRecycleBinMissing()));
+#ifdef Q_OS_WIN
+    // The Recycle Bin is no folder of the test's to look into.
+    trashed.clear();
+#endif
+
     const Run result = run(arguments);
     // One line per file, then the summary, whose counts are those lines'.
     QStringList outLines = result.outLines();
@@ -844,8 +852,16 @@ void TestCli::textEncoding_data()
     QTest::newRow("UTF-8") << "C.UTF-8" << QByteArray("Дом 'матч'.rec")
                            << QByteArray("\"q\" \\b\\ \uFFFD\uFFFD\uFFFD\uFFFD[31m Дом \uFFFD\uFFFD\U0001F600\uFFFDend")
                            << QByteArray("velkaro-cli: Дом\uFFFD.rec: no such file\n");
+#ifdef Q_OS_WIN
+    // Windows takes no character set from LC_ALL: a pipe gets UTF-8 under
+    // every locale, and the control characters are still replaced.
+    QTest::newRow("C locale, still UTF-8") << "C" << QByteArray("Дом 'матч'.rec")
+                           << QByteArray("\"q\" \\b\\ \uFFFD\uFFFD\uFFFD\uFFFD[31m Дом \uFFFD\uFFFD\U0001F600\uFFFDend")
+                           << QByteArray("velkaro-cli: Дом\uFFFD.rec: no such file\n");
+#else
     QTest::newRow("ASCII") << "C" << QByteArray("??? '\?\?\?\?'.rec") << QByteArray("\"q\" \\b\\ ????[31m ??? ????end")
                            << QByteArray("velkaro-cli: ????.rec: no such file\n");
+#endif
 }
 
 // Text follows the locale's encoding; control, format and separator

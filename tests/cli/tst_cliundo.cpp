@@ -8,9 +8,12 @@
 #include <QThread>
 #include <QtTest>
 
+#include "fixture/platform.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
+#include "operations/operationjournal.h"
 #include "operations/replaywriter.h"
+#include "replay/version.h"
 
 namespace {
 
@@ -76,8 +79,10 @@ class TestCliUndo : public QObject
         if (!p.waitForFinished(120000))
             return r;
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        r.err = QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Lines end in "\n", or in "\r\n" in a Windows program's text-mode output.
+        static const QRegularExpression lineEnd(QStringLiteral("\r?\n"));
+        r.out = QString::fromUtf8(p.readAllStandardOutput()).split(lineEnd, Qt::SkipEmptyParts);
+        r.err = QString::fromUtf8(p.readAllStandardError()).split(lineEnd, Qt::SkipEmptyParts);
         return r;
     }
 
@@ -89,6 +94,8 @@ private slots:
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
         folder = home.filePath(QStringLiteral("Playback"));
+        // velkaro-cli's names, so that its journal is found here too.
+        Velkaro::setApplicationNames();
     }
 
     void init()
@@ -96,6 +103,9 @@ private slots:
         QDir(folder).removeRecursively();
         QDir(home.filePath(QStringLiteral("data"))).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
+        // On Windows the journals live in the user's application data, which
+        // no variable moves: the last case's journal is removed there.
+        QFile::remove(OperationJournal::fileFor(folder));
     }
 
     void summaryAndUndo_data();
@@ -133,6 +143,8 @@ void TestCliUndo::summaryAndUndo()
     QFETCH(QString, summary);
     QFETCH(int, exitCode);
     QFETCH(QString, undone);
+    if (command == QLatin1String("delete") && !wineRecycleBinMissing().isEmpty())
+        QSKIP(qPrintable(wineRecycleBinMissing()));
     QVERIFY(twoPlayers(9, QStringLiteral("First")).writeTo(file(QStringLiteral("a.rec"))));
     QVERIFY(fourPlayers().writeTo(file(QStringLiteral("b.rec"))));
     QVERIFY(twoPlayers(10, QString()).writeTo(file(QStringLiteral("c.rec"))));

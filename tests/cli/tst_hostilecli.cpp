@@ -23,6 +23,8 @@
 
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
+#include "operations/editlock.h"
+#include "operations/hometrash.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -46,6 +48,16 @@ struct Run
     QByteArray out;
     QByteArray err;
 };
+
+// Output as written on Unix: a Windows program's text-mode output ends its
+// lines in "\r\n".
+QByteArray plainLines(QByteArray out)
+{
+#ifdef Q_OS_WIN
+    out.replace("\r\n", "\n");
+#endif
+    return out;
+}
 
 // What the files' lines say, without the summary the operations end with
 // ("Converted: 1, skipped: 0, failed: 0"), whose counts other tests check.
@@ -215,8 +227,8 @@ Run TestHostileCli::run(const QStringList &arguments, const OtherUser *as, int s
         return result;
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = fileLines(process.readAllStandardOutput());
-    result.err = process.readAllStandardError();
+    result.out = fileLines(plainLines(process.readAllStandardOutput()));
+    result.err = plainLines(process.readAllStandardError());
     return result;
 }
 
@@ -330,8 +342,8 @@ void TestHostileCli::racePairs(const QStringList &a, const QStringList &b,
                 QProcess &p = *processes.at(2 * k + i);
                 QVERIFY(p.waitForFinished(30000));
                 runs[i].exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-                runs[i].out = fileLines(p.readAllStandardOutput());
-                runs[i].err = p.readAllStandardError();
+                runs[i].out = fileLines(plainLines(p.readAllStandardOutput()));
+                runs[i].err = plainLines(p.readAllStandardError());
             }
             const QString failure = check(QDir(path(QStringLiteral("pair%1").arg(k))), runs[0], runs[1]);
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -393,6 +405,8 @@ void TestHostileCli::damagedTrash()
 {
     QFETCH(QString, damage);
     QFETCH(bool, unprivileged);
+    if (!HomeTrash::used())
+        QSKIP("the trash in the data folder is this system's own; the Recycle Bin is tried by tst_windows");
     QVERIFY(twoPlayers(10, composedName).writeTo(path("a.rec")));
     const QByteArray before = fileBytes(path("a.rec"));
     const QString trash = QDir(dataHome).filePath(QStringLiteral("Trash"));
@@ -450,6 +464,8 @@ void TestHostileCli::damagedTrash()
 // when. A second replay of the same name gets a name of its own.
 void TestHostileCli::soundTrash()
 {
+    if (!HomeTrash::used())
+        QSKIP("the trash in the data folder is this system's own; the Recycle Bin is tried by tst_windows");
     const QString name = QStringLiteral("мой матч 100%.rec");
     QVERIFY(twoPlayers(10, composedName).writeTo(path(name)));
     const QByteArray before = fileBytes(path(name));
@@ -581,20 +597,23 @@ void TestHostileCli::concurrentEdits()
 // waits: the edit fails and says so, and the replay keeps its bytes.
 void TestHostileCli::editOfALockedReplay()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("the edit lock is checked on Unix");
-#else
     QVERIFY(twoPlayers(9, QStringLiteral("Old name")).writeTo(path("a.rec")));
     const QByteArray before = fileBytes(path("a.rec"));
+#ifdef Q_OS_UNIX
+    // Any program's flock() on the replay, not only Velkaro's own lock.
     const int fd = ::open(QFile::encodeName(path("a.rec")).constData(), O_RDONLY);
     QVERIFY(fd >= 0);
     QCOMPARE(::flock(fd, LOCK_EX), 0);
+    const auto unlock = qScopeGuard([fd] { ::close(fd); });
+#else
+    EditLock held;
+    QString error;
+    QVERIFY2(held.acquire(path("a.rec"), &error, 0), qPrintable(error));
+#endif
     const Run result = run({ "convert", "a.rec" });
-    ::close(fd);
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.err, QByteArray("velkaro-cli: a.rec: being edited by another program\n"));
     QCOMPARE(fileBytes(path("a.rec")), before);
-#endif
 }
 
 // Files of the user's that look like the edits' staging files stay, through

@@ -83,7 +83,7 @@ void TestHostileFolder::onlyHeadsAreRead()
 {
     const qint64 before = bytesReadSoFar();
     if (before < 0)
-        QSKIP("this system does not count the bytes a process reads (/proc/self/io)");
+        QSKIP(qPrintable(bytesReadUncounted()));
     MessageLog quiet;
     ReplayParser parser;
     const QStringList names = ReplayFolder::entries(dir.path());

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "fixture/platform.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
 #include "operations/operationjournal.h"
@@ -151,6 +152,8 @@ void TestOperationUndo::undoRestoresEveryByte()
     QFETCH(OperationKind, kind);
     QFETCH(QString, summary);
     QFETCH(QString, undone);
+    if (kind == OperationKind::Remove && !wineRecycleBinMissing().isEmpty())
+        QSKIP(qPrintable(wineRecycleBinMissing()));
     writeMix();
     const auto before = snapshot(folder);
 
@@ -195,6 +198,8 @@ void TestOperationUndo::changedSinceIsSkipped()
 {
     QFETCH(OperationKind, kind);
     QFETCH(QString, change);
+    if (kind == OperationKind::Remove && !wineRecycleBinMissing().isEmpty())
+        QSKIP(qPrintable(wineRecycleBinMissing()));
     const QString path = file(QStringLiteral("a.rec"));
     QVERIFY(twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("Named")).writeTo(path));
     QCOMPARE(run(kind).done(), 1);

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "fixture/platform.h"
 #include "fixture/replayfiles.h"
 #include "operations/replayfilename.h"
 
@@ -69,6 +70,8 @@ void TestReplayFileName::rename_data()
     QTest::newRow("file of that name") << "2P_Game.rec" << "file" << int(OperationResult::TargetExists);
     QTest::newRow("folder of that name") << "2P_Game.rec" << "folder" << int(OperationResult::TargetExists);
     QTest::newRow("its own name") << "replay.rec" << "" << int(OperationResult::TargetExists);
+    // Another name on Unix; on Windows the same file under a new spelling.
+    QTest::newRow("its name in capitals") << "REPLAY.rec" << "" << int(OperationResult::Done);
     QTest::newRow("folder not there") << "gone/2P_Game.rec" << "" << int(OperationResult::WriteFailed);
 }
 
@@ -93,7 +96,16 @@ void TestReplayFileName::rename()
     QCOMPARE(int(result.status), expected);
     QCOMPARE(result.path, to);
     if (result.status == OperationResult::Done) {
-        QVERIFY(!QFile::exists(from));
+        // The folder holds the new name as given and no longer the old.
+        QStringList after = before;
+        after.removeOne(QStringLiteral("replay.rec"));
+        after << QFileInfo(to).fileName();
+        after.sort();
+        if (runsUnderWine() && folderListing(dir.path()) == before
+            && QFileInfo(to).fileName().compare(QFileInfo(from).fileName(), Qt::CaseInsensitive) == 0)
+            QSKIP("Wine keeps the letter case of a file renamed to its own name in other capitals, "
+                  "though MoveFileEx() says it is done");
+        QCOMPARE(folderListing(dir.path()), after);
         QCOMPARE(fileBytes(to), content);
         return;
     }

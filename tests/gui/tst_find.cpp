@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "app/filemanager.h"
+#include "fixture/platform.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
 #include "list/replayfolder.h"
@@ -278,6 +279,8 @@ void TestFind::operationsLeaveHiddenRowsAlone()
     type(QStringLiteral("fata"));
     access().toolBar()->actions().at(2)->trigger();
     QCOMPARE(checkedRows(list()), (QStringList{ "a.rec", "d.rec" }));
+    if (!wineRecycleBinMissing().isEmpty())
+        QSKIP(qPrintable(wineRecycleBinMissing()));
     type(QStringLiteral("eve"));
     access().toolBar()->actions().at(4)->trigger();
     access().waitForOperation();
@@ -517,11 +520,13 @@ void TestFind::rowMenu()
     list()->setCurrentRow(3);
     emit list()->customContextMenuRequested(QPoint(-1, -1));
     QVERIFY(menu->isVisible());
+    QCOMPARE(menu->actions().size(), 7);
+    if (!wineRecycleBinMissing().isEmpty())
+        QSKIP(qPrintable(wineRecycleBinMissing()));
     trigger("actionRowRemove");
     access().waitForOperation();
     QVERIFY(!QFile::exists(file(QStringLiteral("d.rec"))));
     QVERIFY(QFile::exists(file(QStringLiteral("a.rec"))));
-    QCOMPARE(menu->actions().size(), 7);
 }
 
 void TestFind::rowTexts()

@@ -87,7 +87,7 @@ void TestHostileScan::scanGetsThrough()
     QCOMPARE(rejections.size(), 2 * folder.rejected.size());
 
     if (before < 0)
-        QSKIP("this system does not count the bytes a process reads (/proc/self/io)");
+        QSKIP(qPrintable(bytesReadUncounted()));
     qint64 sizes = 0;
     for (const QString &name : folder.rejected + folder.listed) {
         if (name != folder.sparse && name != folder.chunks)
@@ -127,7 +127,9 @@ void TestHostileScan::leftoversOfInterruptedEdits()
         { staged + QStringLiteral(".a1B2c3d"), replayBytes },
         { QStringLiteral("x.rec.backup"), replayBytes },
         { QStringLiteral(".velkaro-0123456789abcdef.new"), "the user's own words" },
-        { QStringLiteral(".velkaro-0123456789ABCDEF.new"), replayBytes },
+        // Capital hex digits are not the writer's; other digits than the
+        // row above, which on Windows would be the same file.
+        { QStringLiteral(".velkaro-89ABCDEF01234567.new"), replayBytes },
         { QStringLiteral(".velkaro-fedcba9876543210.new"), replayBytes.left(95) + "XX" },
     };
     const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);

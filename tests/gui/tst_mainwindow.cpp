@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QDir>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -176,8 +177,10 @@ void TestMainWindow::formTexts_data()
             << QString::fromLatin1(name) << QByteArray(className) << QByteArray(property)
             << QString::fromUtf8(text);
     };
-    // The title goes on with the folder, here the one of a game not found.
-    row("MainWindow", "MainWindow", "windowTitle", "Velkaro — /Playback");
+    // The title goes on with the folder, here the one of a game not found,
+    // written as the system writes paths ("\\Playback" on Windows).
+    row("MainWindow", "MainWindow", "windowTitle",
+        (QStringLiteral("Velkaro — ") + QDir::toNativeSeparators(QStringLiteral("/Playback"))).toUtf8().constData());
     row("action", "QAction", "text", "Открыть другую директорию");
     row("action_2", "QAction", "text", "Выход");
     row("action_4", "QAction", "text", "Выбрать все");
@@ -399,7 +402,7 @@ void TestMainWindow::toolBarCaptionsAreNotTranslated()
     const auto w = newWindow(true);
     qApp->removeTranslator(&translator);
 
-    QCOMPARE(w->windowTitle(), QString::fromUtf8("[Velkaro] — /Playback"));
+    QCOMPARE(w->windowTitle(), QString::fromUtf8("[Velkaro] — ") + QDir::toNativeSeparators(QStringLiteral("/Playback")));
     QCOMPARE(MainWindowTestAccess(*w).toolBar()->actions().at(2)->text(), QString::fromUtf8("Выбрать все"));
 }
 

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "fixture/platform.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
 #include "operations/operationjournal.h"
@@ -174,6 +175,8 @@ void TestOperationOutcomes::outcomeAndUndo()
     QFETCH(QString, summary);
     QFETCH(QStringList, reasons);
     QFETCH(QString, status);
+    if (trigger == QLatin1String("action_5") && !wineRecycleBinMissing().isEmpty())
+        QSKIP(qPrintable(wineRecycleBinMissing()));
 
     QVERIFY(twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("RuW|Bob"), QStringLiteral("First")).writeTo(file(QStringLiteral("a.rec"))));
     QVERIFY(fourPlayers().writeTo(file(QStringLiteral("b.rec"))));
@@ -338,6 +341,8 @@ void TestOperationOutcomes::shortcuts()
     QTest::keyClick(window.get(), Qt::Key_F5);
     QCOMPARE(access().listWidget()->count(), 4);
 
+    if (!wineRecycleBinMissing().isEmpty())
+        QSKIP(qPrintable(wineRecycleBinMissing()));
     checkRows({ 1 });
     QTest::keyClick(window.get(), Qt::Key_Delete);
     access().waitForOperation();

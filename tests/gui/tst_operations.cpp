@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "fixture/platform.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
 #include "replay/replayinfo.h"
@@ -246,6 +247,13 @@ void TestOperations::removal()
     QFETCH(QStringList, left);
     QFETCH(QString, status);
 
+#ifdef Q_OS_WIN
+    if (trashBlocked)
+        QSKIP("the Recycle Bin does not live in the data folder, so no file there blocks it");
+#endif
+    if (!rows.isEmpty() && !wineRecycleBinMissing().isEmpty())
+        QSKIP(qPrintable(wineRecycleBinMissing()));
+
     const QStringList names{ "a.rec", "b.rec", "c.rec" };
     for (const QString &name : names)
         write(name, twoPlayers(9, name, QStringLiteral("Bob")));
@@ -273,12 +281,17 @@ void TestOperations::removal()
     QCOMPARE(listedFiles(), left);
     QCOMPARE(access().listWidget()->count(), left.size());
     QCOMPARE(access().statusLabel().text(), status);
+#ifndef Q_OS_WIN
+    // The Recycle Bin is no folder of the test's to look into.
     if (!trashBlocked)
         QCOMPARE(folderListing(trashFiles()), removed);
+#endif
 }
 
 void TestOperations::removalSparesHiddenVersions()
 {
+    if (!wineRecycleBinMissing().isEmpty())
+        QSKIP(qPrintable(wineRecycleBinMissing()));
     write(QStringLiteral("a.rec"), twoPlayers(9, QStringLiteral("Old"), QStringLiteral("Game")));
     write(QStringLiteral("b.rec"), twoPlayers(10, QStringLiteral("New"), QStringLiteral("Game")));
     QVERIFY(writeBytes(file(QStringLiteral("c.rec")), "rejected by the parser"));

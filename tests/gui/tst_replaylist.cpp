@@ -166,6 +166,10 @@ void TestReplayList::initTestCase()
     QVERIFY(home.isValid());
     qputenv("HOME", home.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
+    // No settings from an earlier test program (a remembered sort or
+    // filter): on Windows they live in the registry, which no test home
+    // keeps apart.
+    QSettings(QStringLiteral("Ostmarch"), QStringLiteral("Dramwell")).clear();
 }
 
 void TestReplayList::order()

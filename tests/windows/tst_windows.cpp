@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include "app/installlocation.h"
+#include "fixture/platform.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
 #include "mainwindowtestaccess.h"
@@ -35,11 +36,6 @@ bool reg(const QStringList &arguments, QString *output = nullptr)
     if (output)
         *output = QString::fromLocal8Bit(process.readAll()).trimmed();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool underWine()
-{
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
 } // namespace
@@ -173,7 +169,7 @@ void TestWindows::recycleBin()
     QCOMPARE(result.status, OperationResult::WriteFailed);
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(fileBytes(file), QByteArray("replay bytes"));
-    if (underWine())
+    if (runsUnderWine())
         QSKIP(qPrintable(QStringLiteral("Wine has no Recycle Bin here: ") + result.error));
     QFAIL(qPrintable(result.error));
 }

@@ -78,6 +78,7 @@ sh "$src/tools/windows/check-dist.sh" "$dist"
 
 name=velkaro-$version-windows-x64
 if [ -d "$out/dist" ] && [ -f "$out/$name.zip" ] && [ -f "$out/$name-setup.exe" ] \
+    && [ ! "$src/tools/windows/velkaro.nsi" -nt "$out/$name-setup.exe" ] \
     && diff -r -q "$out/dist" "$dist" >/dev/null 2>&1; then
     rm -rf "$dist"
     echo "-- $out/dist unchanged: zip and installer kept"

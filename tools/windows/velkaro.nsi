@@ -3,7 +3,9 @@
 ; It installs the folder DIST for all users, adds a Start menu entry, lets
 ; .rec replays open with Velkaro and registers an uninstaller that removes
 ; exactly what was installed. "/S" runs it without questions.
-Unicode true
+; A 64-bit installer, as the programs are: Wine without its 32-bit half
+; (and Windows without WOW64) cannot start a 32-bit one.
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
