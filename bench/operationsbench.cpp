@@ -173,6 +173,10 @@ int operationsBench(const QStringList &args)
     }
     const QString folder = args.at(0);
     const int rounds = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 1;
+    // Each measurement works on a copy made a moment before; the window
+    // would take its files for files being written and leave them alone.
+    if (!qEnvironmentVariableIsSet("VELKARO_WATCH_SETTLE_MS"))
+        qputenv("VELKARO_WATCH_SETTLE_MS", "0");
     if (ReplayFolder::entries(folder).isEmpty()) {
         err << "no .rec entries in " << folder << '\n';
         return 1;
