@@ -73,9 +73,9 @@ public:
 
     // The number of readers a scan uses: VELKARO_SCAN_READERS (1 to 64),
     // for measurements, or else the default. The default stays at one
-    // reader until a fault seen with more than one in the window (an undo
-    // that left a replay unlike its old bytes, after a cancelled operation)
-    // is understood; sixteen were the fastest in the measurements.
+    // reader until a fault in the window is understood that shows far more
+    // often with several (an undo that left a replay unlike its old bytes,
+    // after a cancelled operation); sixteen were the fastest measured.
     static int readerCount();
     static constexpr int defaultReaders = 1;
     static constexpr int maxReaders = 64;
