@@ -70,8 +70,8 @@ Step start(bool keep = false) { return { Step::Start, {}, {}, {}, keep, {} }; }
 Step restart() { return { Step::Restart, {}, {}, {}, false, {} }; }
 // Waiting for the lines that the table expects by then means that the next
 // game never starts before a slow watcher (a sanitizer build, a busy machine)
-// has kept the last one; the fixed wait before still lets a line come that
-// should not.
+// has kept the last one; the fixed wait after them lets a line come that
+// should not, and lets a copy just kept settle before a restart looks.
 Step settle(int reported) { return { Step::Settle, {}, {}, {}, false, {}, reported }; }
 
 FixtureReplay game(const QString &name)
@@ -334,8 +334,8 @@ void TestWatch::events()
             QVERIFY(startWatcher(keepEveryGame));
             break;
         case Step::Settle:
-            QTest::qWait(settleMs + 4 * debounceMs + 300);
             QTest::qWaitFor([&] { return lines.size() >= step.reported; }, 10000);
+            QTest::qWait(settleMs + 4 * debounceMs + 300);
             break;
         }
     }
