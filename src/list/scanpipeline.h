@@ -72,12 +72,11 @@ public:
     static void writeMessages(const Item &item);
 
     // The number of readers a scan uses: VELKARO_SCAN_READERS (1 to 64),
-    // for measurements, or else the default. The default stays at one
-    // reader until a fault in the window is understood that shows far more
-    // often with several (an undo that left a replay unlike its old bytes,
-    // after a cancelled operation); sixteen were the fastest measured.
+    // for measurements, or else the default: sixteen, the fastest measured
+    // from a cold disk and from the page cache alike (velkaro-bench scan
+    // --sweep).
     static int readerCount();
-    static constexpr int defaultReaders = 1;
+    static constexpr int defaultReaders = 16;
     static constexpr int maxReaders = 64;
 
     // Reader threads of all pipelines that have not yet ended.

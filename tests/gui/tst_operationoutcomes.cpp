@@ -256,7 +256,12 @@ void TestOperationOutcomes::cancelInTheMiddle()
 
     QStringList seen;
     bool disabled = false;
-    connect(access().worker(), &OperationWorker::progress, this, [&](int handled, int) {
+    // The worker's reports are queued: one still on its way when this
+    // operation ends must not reach the locals above after they are gone,
+    // nor press Esc during the undo below. The context object takes its
+    // pending reports with it.
+    auto reports = std::make_unique<QObject>();
+    connect(access().worker(), &OperationWorker::progress, reports.get(), [&](int handled, int) {
         seen << access().statusLabel().text();
         if (handled > 0 && access().cancelButton().isVisible()) {
             disabled = !access().child<QPushButton>(QStringLiteral("pushButton_2"))->isEnabled()
@@ -267,6 +272,7 @@ void TestOperationOutcomes::cancelInTheMiddle()
     });
     QTest::mouseClick(access().child<QPushButton>(QStringLiteral("pushButton")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!access().busy(), 60000);
+    reports.reset();
 
     QVERIFY(disabled);
     QVERIFY2(seen.size() >= 2, qPrintable(seen.join(QLatin1String(" | "))));

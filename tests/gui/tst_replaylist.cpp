@@ -514,14 +514,17 @@ void TestReplayList::scanSupersededByAClick()
     QSignalSpy resets(access.listWidget()->model(), &QAbstractItemModel::modelReset);
 
     bool clicked = false;
-    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+    // Goes before the window does: nothing the window does on its way out
+    // reaches the handlers below, which use this function's locals.
+    QObject handlers;
+    connect(bar, &QProgressBar::valueChanged, &handlers, [&](int value) {
         if (clicked || value < 33)
             return;
         clicked = true;
         if (fromHandler)
             clickBox(box12);
         else {
-            QTimer::singleShot(0, this, [&] { clickBox(box12); });
+            QTimer::singleShot(0, &handlers, [&] { clickBox(box12); });
             QThread::msleep(20); // long enough for the scan to let events through
         }
     });
@@ -570,7 +573,9 @@ void TestReplayList::scanDuringScan()
     QSignalSpy resets(access.listWidget()->model(), &QAbstractItemModel::modelReset);
 
     bool first = true;
-    connect(bar, &QProgressBar::valueChanged, this, [&] {
+    // Goes before the window does (see above).
+    QObject handlers;
+    connect(bar, &QProgressBar::valueChanged, &handlers, [&] {
         if (!first)
             return;
         first = false;
@@ -582,7 +587,7 @@ void TestReplayList::scanDuringScan()
             QThread::msleep(40); // long enough for the scan to let events through
     });
     if (how == QLatin1String("events"))
-        QTimer::singleShot(0, this, [&] { clickBox(box12); });
+        QTimer::singleShot(0, &handlers, [&] { clickBox(box12); });
     refreshAction(access)->trigger();
 
     QCOMPARE(resets.size(), scans);
