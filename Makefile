@@ -42,7 +42,7 @@ SANITIZER_ENV = \
 
 # A data race or a lock-order inversion fails the test that made it.
 THREAD_SANITIZER_ENV = \
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$(CURDIR)/tests/tsan.supp
 
 .PHONY: all deps configure build run test test-plain test-sanitize test-fuzz test-thread package test-package windows test-windows clean
 

@@ -22,6 +22,7 @@ bool OperationWorker::start(OperationKind kind, int count, Step step, std::funct
     if (thread)
         return false;
     stop = false;
+    stepsDone = false;
     result = OperationOutcome(kind, count);
     thread = QThread::create([this, count, step = std::move(step), last = std::move(last)] {
         QElapsedTimer sinceReport;
@@ -41,6 +42,7 @@ bool OperationWorker::start(OperationKind kind, int count, Step step, std::funct
         }
         if (last)
             last();
+        stepsDone.store(true, std::memory_order_release);
     });
     connect(thread, &QThread::finished, this, &OperationWorker::end, Qt::QueuedConnection);
     emit progress(0, count);
@@ -64,7 +66,7 @@ void OperationWorker::waitForFinished()
 void OperationWorker::end()
 {
     // A report of an earlier thread's end may come after a wait ended it.
-    if (!thread || !thread->isFinished())
+    if (!thread || !thread->isFinished() || !stepsDone.load(std::memory_order_acquire))
         return;
     delete thread;
     thread = nullptr;

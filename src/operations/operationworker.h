@@ -50,6 +50,9 @@ private:
 
     QThread *thread = nullptr;
     std::atomic<bool> stop{ false };
+    // Set by the thread after its last step: the outcome it wrote is handed
+    // over through it, not through what QThread does inside.
+    std::atomic<bool> stepsDone{ false };
     OperationOutcome result;
 };
 
