@@ -25,6 +25,17 @@ if(VELKARO_PCH AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_CXX_CO
     set(VELKARO_PCH OFF)
 endif()
 
+# ccache takes a compile that uses a precompiled header only when allowed to
+# trust the header's macros and to ignore __TIME__ (which nothing here uses);
+# otherwise it compiles every time and stores nothing.
+if(VELKARO_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set(sloppiness "$ENV{CCACHE_SLOPPINESS}")
+    list(APPEND sloppiness pch_defines time_macros)
+    list(JOIN sloppiness "," sloppiness)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        ${CMAKE_COMMAND} -E env "CCACHE_SLOPPINESS=${sloppiness}" ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
 # Whether one target's header may serve others.
 set(VELKARO_PCH_REUSE OFF)
 if(VELKARO_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
