@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include "fixture/operationreplays.h"
 #include "fixture/platform.h"
-#include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
+#include "fixture/testhome.h"
 #include "operations/operationjournal.h"
 #include "operations/replaywriter.h"
 #include "replay/version.h"
@@ -35,30 +35,13 @@ FixtureReplay twoPlayers(qint32 version, const QString &gameName, int body = 200
     return r;
 }
 
-FixtureReplay fourPlayers()
-{
-    FixtureReplay r;
-    r.players.append(FixturePlayer(QStringLiteral("Cid"), QStringLiteral("eldar_race"), 2, 0));
-    r.players.append(FixturePlayer(QStringLiteral("Dan"), QStringLiteral("tau_race"), 2, 1));
-    r.gameName = QStringLiteral("Four");
-    return r;
-}
-
-QHash<QString, QByteArray> snapshot(const QString &folder)
-{
-    QHash<QString, QByteArray> files;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        files.insert(name, fileBytes(folder + QLatin1Char('/') + name));
-    return files;
-}
-
 } // namespace
 
 class TestCliUndo : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
+    TestHome home;
     QString folder;
 
     QString file(const QString &name) const { return folder + QLatin1Char('/') + name; }
@@ -91,8 +74,6 @@ private slots:
     {
         QVERIFY(QFileInfo(cli).isExecutable());
         QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
         folder = home.filePath(QStringLiteral("Playback"));
         // velkaro-cli's names, so that its journal is found here too.
         Velkaro::setApplicationNames();
@@ -146,11 +127,11 @@ void TestCliUndo::summaryAndUndo()
     if (command == QLatin1String("delete") && !wineRecycleBinMissing().isEmpty())
         QSKIP(qPrintable(wineRecycleBinMissing()));
     QVERIFY(twoPlayers(9, QStringLiteral("First")).writeTo(file(QStringLiteral("a.rec"))));
-    QVERIFY(fourPlayers().writeTo(file(QStringLiteral("b.rec"))));
+    QVERIFY(fourPlayerReplay().writeTo(file(QStringLiteral("b.rec"))));
     QVERIFY(twoPlayers(10, QString()).writeTo(file(QStringLiteral("c.rec"))));
     QVERIFY(twoPlayers(9, QStringLiteral("Taken")).writeTo(file(QStringLiteral("d.rec"))));
     QVERIFY(writeBytes(file(QStringLiteral("2P_Taken.rec")), "not a replay"));
-    const auto before = snapshot(folder);
+    const auto before = folderBytes(folder);
 
     const Run operation = run(command.split(QLatin1Char(' ')) + replays());
     QCOMPARE(operation.out.last(), summary);
@@ -161,7 +142,7 @@ void TestCliUndo::summaryAndUndo()
     const bool permanent = command.contains(QLatin1String("permanent"));
     QCOMPARE(undo.exitCode, permanent ? 1 : 0);
     if (!permanent)
-        QCOMPARE(snapshot(folder), before);
+        QCOMPARE(folderBytes(folder), before);
 }
 
 void TestCliUndo::undoOfAChangedFile()

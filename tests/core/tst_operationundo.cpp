@@ -6,14 +6,14 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+#include "fixture/operationreplays.h"
 #include "fixture/platform.h"
-#include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
+#include "fixture/testhome.h"
 #include "operations/operationjournal.h"
 #include "operations/operationoutcome.h"
 #include "operations/operationundo.h"
@@ -23,43 +23,11 @@
 
 Q_DECLARE_METATYPE(OperationKind)
 
-namespace {
-
-FixtureReplay twoPlayers(qint32 version, const QString &first, const QString &second, const QString &gameName)
-{
-    FixtureReplay r;
-    r.version = version;
-    r.players[0].name = first;
-    r.players[1].name = second;
-    r.gameName = gameName;
-    r.bodyLength = 3000;
-    return r;
-}
-
-FixtureReplay fourPlayers()
-{
-    FixtureReplay r;
-    r.players.append(FixturePlayer(QStringLiteral("Cid"), QStringLiteral("eldar_race"), 2, 0));
-    r.players.append(FixturePlayer(QStringLiteral("Dan"), QStringLiteral("tau_race"), 2, 1));
-    r.gameName = QStringLiteral("Four");
-    return r;
-}
-
-QHash<QString, QByteArray> snapshot(const QString &folder)
-{
-    QHash<QString, QByteArray> files;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        files.insert(name, fileBytes(folder + QLatin1Char('/') + name));
-    return files;
-}
-
-} // namespace
-
 class TestOperationUndo : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
+    TestHome home;
     QString folder;
 
     QString file(const QString &name) const { return folder + QLatin1Char('/') + name; }
@@ -95,21 +63,19 @@ class TestOperationUndo : public QObject
 
     void writeMix()
     {
-        QVERIFY(twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("RuW|Bob"), QStringLiteral("Old name")).writeTo(file(QStringLiteral("a.rec"))));
-        QVERIFY(twoPlayers(10, QStringLiteral("Владимир"), QStringLiteral("Ёжик"), QStringLiteral("Второе")).writeTo(file(QStringLiteral("b.rec"))));
-        QVERIFY(fourPlayers().writeTo(file(QStringLiteral("c.rec"))));
-        QVERIFY(twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QString()).writeTo(file(QStringLiteral("d.rec"))));
-        QVERIFY(twoPlayers(9, QStringLiteral("Z"), QStringLiteral("W"), QStringLiteral("Taken")).writeTo(file(QStringLiteral("e.rec"))));
+        QVERIFY(twoPlayerReplay(9, QStringLiteral("Alexander"), QStringLiteral("RuW|Bob"), QStringLiteral("Old name")).writeTo(file(QStringLiteral("a.rec"))));
+        QVERIFY(twoPlayerReplay(10, QStringLiteral("Владимир"), QStringLiteral("Ёжик"), QStringLiteral("Второе")).writeTo(file(QStringLiteral("b.rec"))));
+        QVERIFY(fourPlayerReplay().writeTo(file(QStringLiteral("c.rec"))));
+        QVERIFY(twoPlayerReplay(9, QStringLiteral("X"), QStringLiteral("Y"), QString()).writeTo(file(QStringLiteral("d.rec"))));
+        QVERIFY(twoPlayerReplay(9, QStringLiteral("Z"), QStringLiteral("W"), QStringLiteral("Taken")).writeTo(file(QStringLiteral("e.rec"))));
         QVERIFY(writeBytes(file(QStringLiteral("2P_Taken.rec")), "not a replay"));
-        QVERIFY(twoPlayers(9, QStringLiteral("Q"), QStringLiteral("R"), QStringLiteral("_ _ !")).writeTo(file(QStringLiteral("f.rec"))));
+        QVERIFY(twoPlayerReplay(9, QStringLiteral("Q"), QStringLiteral("R"), QStringLiteral("_ _ !")).writeTo(file(QStringLiteral("f.rec"))));
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
         folder = home.filePath(QStringLiteral("Playback"));
     }
 
@@ -155,11 +121,11 @@ void TestOperationUndo::undoRestoresEveryByte()
     if (kind == OperationKind::Remove && !wineRecycleBinMissing().isEmpty())
         QSKIP(qPrintable(wineRecycleBinMissing()));
     writeMix();
-    const auto before = snapshot(folder);
+    const auto before = folderBytes(folder);
 
     const OperationOutcome outcome = run(kind);
     QCOMPARE(outcome.summary(), summary);
-    QVERIFY(snapshot(folder) != before);
+    QVERIFY(folderBytes(folder) != before);
     QVERIFY(OperationUndo::available(folder));
     if (kind == OperationKind::RenameFiles) {
         QStringList reasons;
@@ -173,7 +139,7 @@ void TestOperationUndo::undoRestoresEveryByte()
     }
 
     QCOMPARE(undo().summary(), undone);
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(folderBytes(folder), before);
     // Taken back once: nothing left.
     QVERIFY(!OperationUndo::available(folder));
     QCOMPARE(undo().total(), -1);
@@ -201,7 +167,7 @@ void TestOperationUndo::changedSinceIsSkipped()
     if (kind == OperationKind::Remove && !wineRecycleBinMissing().isEmpty())
         QSKIP(qPrintable(wineRecycleBinMissing()));
     const QString path = file(QStringLiteral("a.rec"));
-    QVERIFY(twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("Named")).writeTo(path));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("Named")).writeTo(path));
     QCOMPARE(run(kind).done(), 1);
     const QString now = kind == OperationKind::RenameFiles ? file(QStringLiteral("2P_Named.rec")) : path;
 
@@ -259,7 +225,7 @@ void TestOperationUndo::stepWithoutDoneMark()
     QFETCH(OperationKind, kind);
     QFETCH(bool, touched);
     const QString path = file(QStringLiteral("a.rec"));
-    QVERIFY(twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("Named")).writeTo(path));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("Named")).writeTo(path));
     const QByteArray before = fileBytes(path);
     QCOMPARE(run(kind).done(), 1);
     // The journal without its done mark, and the file as the kill left it.
@@ -286,7 +252,7 @@ void TestOperationUndo::stepWithoutDoneMark()
 void TestOperationUndo::onlyTheLastOperationIsKept()
 {
     const QString path = file(QStringLiteral("a.rec"));
-    QVERIFY(twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("Named")).writeTo(path));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("Named")).writeTo(path));
     QCOMPARE(run(OperationKind::Convert).done(), 1);
     const QByteArray converted = fileBytes(path);
     QCOMPARE(run(OperationKind::RenameInGame).done(), 1);
@@ -299,7 +265,7 @@ void TestOperationUndo::onlyTheLastOperationIsKept()
 void TestOperationUndo::journalThatCannotBeWritten()
 {
     const QString path = file(QStringLiteral("a.rec"));
-    QVERIFY(twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("Named")).writeTo(path));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("Named")).writeTo(path));
     const QByteArray before = fileBytes(path);
     const QString directory = OperationJournal::directory();
     QVERIFY(QDir().mkpath(QFileInfo(directory).path()));

@@ -10,42 +10,22 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
 
+#include "fixture/operationreplays.h"
 #include "fixture/platform.h"
-#include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
+#include "fixture/testhome.h"
 #include "operations/operationjournal.h"
 #include "replay/replayinfo.h"
 #include "replay/version.h"
 
 namespace {
 
-QTemporaryDir *home = nullptr;
-
-FixtureReplay twoPlayers(qint32 version, const QString &first, const QString &second, const QString &gameName)
-{
-    FixtureReplay r;
-    r.version = version;
-    r.players[0].name = first;
-    r.players[1].name = second;
-    r.gameName = gameName;
-    r.bodyLength = 2000;
-    return r;
-}
-
-FixtureReplay fourPlayers()
-{
-    FixtureReplay r;
-    r.players.append(FixturePlayer(QStringLiteral("Cid"), QStringLiteral("eldar_race"), 2, 0));
-    r.players.append(FixturePlayer(QStringLiteral("Dan"), QStringLiteral("tau_race"), 2, 1));
-    r.gameName = QStringLiteral("Four");
-    return r;
-}
+TestHome *home = nullptr;
 
 // Every file of the folder with its bytes and permissions.
 QStringList snapshot(const QString &folder)
@@ -178,13 +158,13 @@ void TestOperationOutcomes::outcomeAndUndo()
     if (trigger == QLatin1String("action_5") && !wineRecycleBinMissing().isEmpty())
         QSKIP(qPrintable(wineRecycleBinMissing()));
 
-    QVERIFY(twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("RuW|Bob"), QStringLiteral("First")).writeTo(file(QStringLiteral("a.rec"))));
-    QVERIFY(fourPlayers().writeTo(file(QStringLiteral("b.rec"))));
-    QVERIFY(twoPlayers(10, QStringLiteral("Владимир"), QStringLiteral("Ёжик"), QString()).writeTo(file(QStringLiteral("c.rec"))));
-    QVERIFY(twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Taken")).writeTo(file(QStringLiteral("d.rec"))));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("Alexander"), QStringLiteral("RuW|Bob"), QStringLiteral("First")).writeTo(file(QStringLiteral("a.rec"))));
+    QVERIFY(fourPlayerReplay().writeTo(file(QStringLiteral("b.rec"))));
+    QVERIFY(twoPlayerReplay(10, QStringLiteral("Владимир"), QStringLiteral("Ёжик"), QString()).writeTo(file(QStringLiteral("c.rec"))));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Taken")).writeTo(file(QStringLiteral("d.rec"))));
     QVERIFY(writeBytes(file(QStringLiteral("2P_Taken.rec")), "not a replay"));
-    QVERIFY(twoPlayers(9, QStringLiteral("Read"), QStringLiteral("Only"), QStringLiteral("Ro")).writeTo(file(QStringLiteral("e.rec"))));
-    QVERIFY(twoPlayers(9, QStringLiteral("Not"), QStringLiteral("Checked"), QStringLiteral("Stays")).writeTo(file(QStringLiteral("f.rec"))));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("Read"), QStringLiteral("Only"), QStringLiteral("Ro")).writeTo(file(QStringLiteral("e.rec"))));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("Not"), QStringLiteral("Checked"), QStringLiteral("Stays")).writeTo(file(QStringLiteral("f.rec"))));
     open();
     QCOMPARE(access().listWidget()->count(), 6);
     checkRows({ 0, 1, 2, 3, 4 });
@@ -228,7 +208,7 @@ void TestOperationOutcomes::noRowChecked_data()
 void TestOperationOutcomes::noRowChecked()
 {
     QFETCH(QString, trigger);
-    QVERIFY(twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Name")).writeTo(file(QStringLiteral("a.rec"))));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Name")).writeTo(file(QStringLiteral("a.rec"))));
     open();
     const QStringList before = snapshot(folder);
     QCOMPARE(access().checkedLabel().text(), QStringLiteral("Отмечено: 0"));
@@ -247,7 +227,7 @@ void TestOperationOutcomes::noRowChecked()
 void TestOperationOutcomes::cancelInTheMiddle()
 {
     const int count = 500;
-    const QByteArray old = twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Name")).build();
+    const QByteArray old = twoPlayerReplay(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Name")).build();
     for (int i = 0; i < count; ++i)
         QVERIFY(writeBytes(file(QStringLiteral("r%1.rec").arg(i, 3, 10, QLatin1Char('0'))), old));
     open();
@@ -299,8 +279,8 @@ void TestOperationOutcomes::cancelInTheMiddle()
 
 void TestOperationOutcomes::undoAfterAChange()
 {
-    QVERIFY(twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("One")).writeTo(file(QStringLiteral("a.rec"))));
-    QVERIFY(twoPlayers(9, QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("Two")).writeTo(file(QStringLiteral("b.rec"))));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("One")).writeTo(file(QStringLiteral("a.rec"))));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("Two")).writeTo(file(QStringLiteral("b.rec"))));
     const QByteArray a = fileBytes(file(QStringLiteral("a.rec")));
     open();
     checkRows({ 0, 1 });
@@ -322,7 +302,7 @@ void TestOperationOutcomes::undoAfterAChange()
 void TestOperationOutcomes::shortcuts()
 {
     for (const char *name : { "a.rec", "b.rec", "c.rec" })
-        QVERIFY(twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")).writeTo(file(QLatin1String(name))));
+        QVERIFY(twoPlayerReplay(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")).writeTo(file(QLatin1String(name))));
     open();
     // Each shows in its menu.
     const QHash<QString, QKeySequence> keys{
@@ -343,7 +323,7 @@ void TestOperationOutcomes::shortcuts()
     QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     QTRY_COMPARE(access().checkedLabel().text(), QStringLiteral("Отмечено: 0"));
 
-    QVERIFY(twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")).writeTo(file(QStringLiteral("d.rec"))));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")).writeTo(file(QStringLiteral("d.rec"))));
     QTest::keyClick(window.get(), Qt::Key_F5);
     QCOMPARE(access().listWidget()->count(), 4);
 
@@ -362,7 +342,7 @@ void TestOperationOutcomes::shortcuts()
 void TestOperationOutcomes::shiftClickChecksARange()
 {
     for (const char *name : { "a.rec", "b.rec", "c.rec", "d.rec", "e.rec" })
-        QVERIFY(twoPlayers(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")).writeTo(file(QLatin1String(name))));
+        QVERIFY(twoPlayerReplay(9, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")).writeTo(file(QLatin1String(name))));
     open();
     QListWidget *list = access().listWidget();
     const auto centre = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
@@ -392,8 +372,8 @@ void TestOperationOutcomes::aboutClosesByKeyboard()
 // An operation in the window, taken back by velkaro-cli undo.
 void TestOperationOutcomes::undoneByTheCommandLine()
 {
-    QVERIFY(twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("One")).writeTo(file(QStringLiteral("a.rec"))));
-    QVERIFY(twoPlayers(9, QStringLiteral("Carl"), QStringLiteral("Dan"), QStringLiteral("Two")).writeTo(file(QStringLiteral("b.rec"))));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("Alexander"), QStringLiteral("Bob"), QStringLiteral("One")).writeTo(file(QStringLiteral("a.rec"))));
+    QVERIFY(twoPlayerReplay(9, QStringLiteral("Carl"), QStringLiteral("Dan"), QStringLiteral("Two")).writeTo(file(QStringLiteral("b.rec"))));
     const QStringList before = snapshot(folder);
     open();
     checkRows({ 0, 1 });
@@ -418,11 +398,8 @@ void TestOperationOutcomes::undoneByTheCommandLine()
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir ownHome;
+    TestHome ownHome;
     home = &ownHome;
-    qputenv("HOME", QFile::encodeName(ownHome.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(ownHome.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ownHome.filePath(QStringLiteral("config"))));
     Velkaro::setApplicationNames();
     QApplication app(argc, argv);
     TestOperationOutcomes test;

@@ -10,41 +10,20 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+#include "fixture/operationreplays.h"
 #include "fixture/platform.h"
-#include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
+#include "fixture/testhome.h"
 #include "replay/replayinfo.h"
 
 namespace {
 
 // Set in main() before the application starts.
-QTemporaryDir *home = nullptr;
-
-FixtureReplay twoPlayers(qint32 version, const QString &first, const QString &second,
-                         const QString &gameName = QStringLiteral("Fallen city"))
-{
-    FixtureReplay r;
-    r.version = version;
-    r.players[0].name = first;
-    r.players[1].name = second;
-    r.gameName = gameName;
-    r.bodyLength = 2000;
-    return r;
-}
-
-FixtureReplay fourPlayers()
-{
-    FixtureReplay r;
-    r.players.append(FixturePlayer(QStringLiteral("Cid"), QStringLiteral("eldar_race"), 2, 0));
-    r.players.append(FixturePlayer(QStringLiteral("Dan"), QStringLiteral("tau_race"), 2, 1));
-    r.gameName = QStringLiteral("Evening game - 3");
-    return r;
-}
+TestHome *home = nullptr;
 
 QString trashFiles()
 {
@@ -151,10 +130,10 @@ void TestOperations::cleanup()
 
 void TestOperations::renameInGame()
 {
-    write(QStringLiteral("a.rec"), twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("RuW|Bob")));
-    write(QStringLiteral("b.rec"), fourPlayers());
-    write(QStringLiteral("c.rec"), twoPlayers(10, QStringLiteral("Владимир"), QStringLiteral("[TOXiC]Ёжик")));
-    write(QStringLiteral("d.rec"), twoPlayers(10, QStringLiteral("Unchecked"), QStringLiteral("Player")));
+    write(QStringLiteral("a.rec"), twoPlayerReplay(9, QStringLiteral("Alexander"), QStringLiteral("RuW|Bob")));
+    write(QStringLiteral("b.rec"), fourPlayerReplay(QStringLiteral("Evening game - 3")));
+    write(QStringLiteral("c.rec"), twoPlayerReplay(10, QStringLiteral("Владимир"), QStringLiteral("[TOXiC]Ёжик")));
+    write(QStringLiteral("d.rec"), twoPlayerReplay(10, QStringLiteral("Unchecked"), QStringLiteral("Player")));
     const QByteArray fourBefore = fileBytes(file(QStringLiteral("b.rec")));
     const QByteArray uncheckedBefore = fileBytes(file(QStringLiteral("d.rec")));
     open();
@@ -176,9 +155,9 @@ void TestOperations::renameInGame()
 
 void TestOperations::convert()
 {
-    write(QStringLiteral("a.rec"), twoPlayers(9, QStringLiteral("Alexander"), QStringLiteral("Bob")));
-    write(QStringLiteral("b.rec"), twoPlayers(10, QStringLiteral("Already"), QStringLiteral("Converted")));
-    write(QStringLiteral("c.rec"), twoPlayers(9, QStringLiteral("Not"), QStringLiteral("Checked")));
+    write(QStringLiteral("a.rec"), twoPlayerReplay(9, QStringLiteral("Alexander"), QStringLiteral("Bob")));
+    write(QStringLiteral("b.rec"), twoPlayerReplay(10, QStringLiteral("Already"), QStringLiteral("Converted")));
+    write(QStringLiteral("c.rec"), twoPlayerReplay(9, QStringLiteral("Not"), QStringLiteral("Checked")));
     const QByteArray before = fileBytes(file(QStringLiteral("a.rec")));
     const QByteArray convertedBefore = fileBytes(file(QStringLiteral("b.rec")));
     const QByteArray uncheckedBefore = fileBytes(file(QStringLiteral("c.rec")));
@@ -201,14 +180,14 @@ void TestOperations::convert()
 void TestOperations::renameFiles()
 {
     // Entries are listed by lower-cased name: rows in the order written.
-    write(QStringLiteral("a1.rec"), twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Same name")));
-    write(QStringLiteral("a2.rec"), twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Same name")));
-    write(QStringLiteral("b.2011-05-20.18-30.rec"), twoPlayers(10, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Dated")));
-    write(QStringLiteral("c.rec"), fourPlayers());
-    write(QStringLiteral("d.rec"), twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Taken")));
+    write(QStringLiteral("a1.rec"), twoPlayerReplay(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Same name")));
+    write(QStringLiteral("a2.rec"), twoPlayerReplay(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Same name")));
+    write(QStringLiteral("b.2011-05-20.18-30.rec"), twoPlayerReplay(10, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Dated")));
+    write(QStringLiteral("c.rec"), fourPlayerReplay(QStringLiteral("Evening game - 3")));
+    write(QStringLiteral("d.rec"), twoPlayerReplay(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Taken")));
     QVERIFY(writeBytes(file(QStringLiteral("2P_Taken.rec")), "not a replay"));
-    write(QStringLiteral("temp.rec"), twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("AlexandVBob|SM/OR|FC")));
-    write(QStringLiteral("unchecked.rec"), twoPlayers(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Stays")));
+    write(QStringLiteral("temp.rec"), twoPlayerReplay(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("AlexandVBob|SM/OR|FC")));
+    write(QStringLiteral("unchecked.rec"), twoPlayerReplay(9, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Stays")));
     const QByteArray a2 = fileBytes(file(QStringLiteral("a2.rec")));
     open();
     QCOMPARE(listedFiles().size(), 7);
@@ -256,7 +235,7 @@ void TestOperations::removal()
 
     const QStringList names{ "a.rec", "b.rec", "c.rec" };
     for (const QString &name : names)
-        write(name, twoPlayers(9, name, QStringLiteral("Bob")));
+        write(name, twoPlayerReplay(9, name, QStringLiteral("Bob")));
     QDir(trashFiles()).removeRecursively();
     // A file where the data folder should be: no trash can be made, so the
     // file must stay where it is.
@@ -292,8 +271,8 @@ void TestOperations::removalSparesHiddenVersions()
 {
     if (!wineRecycleBinMissing().isEmpty())
         QSKIP(qPrintable(wineRecycleBinMissing()));
-    write(QStringLiteral("a.rec"), twoPlayers(9, QStringLiteral("Old"), QStringLiteral("Game")));
-    write(QStringLiteral("b.rec"), twoPlayers(10, QStringLiteral("New"), QStringLiteral("Game")));
+    write(QStringLiteral("a.rec"), twoPlayerReplay(9, QStringLiteral("Old"), QStringLiteral("Game")));
+    write(QStringLiteral("b.rec"), twoPlayerReplay(10, QStringLiteral("New"), QStringLiteral("Game")));
     QVERIFY(writeBytes(file(QStringLiteral("c.rec")), "rejected by the parser"));
     open();
     QTest::mouseClick(access().child<QCheckBox>(QStringLiteral("checkBox_2")), Qt::LeftButton);
@@ -310,10 +289,8 @@ void TestOperations::removalSparesHiddenVersions()
 int main(int argc, char *argv[])
 {
     // The trash and the settings live under the home folder: the test's own.
-    QTemporaryDir ownHome;
+    TestHome ownHome;
     home = &ownHome;
-    qputenv("HOME", QFile::encodeName(ownHome.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(ownHome.filePath(QStringLiteral("data"))));
     QApplication app(argc, argv);
     TestOperations test;
     QTEST_SET_MAIN_SOURCE_PATH
