@@ -23,8 +23,9 @@ bool OperationWorker::start(OperationKind kind, int count, Step step, std::funct
         return false;
     stop = false;
     stepsDone = false;
+    const quint64 run = ++runs;
     result = OperationOutcome(kind, count);
-    thread = QThread::create([this, count, step = std::move(step), last = std::move(last)] {
+    thread = QThread::create([this, run, count, step = std::move(step), last = std::move(last)] {
         QElapsedTimer sinceReport;
         sinceReport.start();
         for (int i = 0; i < count; ++i) {
@@ -36,7 +37,7 @@ bool OperationWorker::start(OperationKind kind, int count, Step step, std::funct
             const OperationResult stepResult = step(i, &path);
             result.add(path, stepResult);
             if (sinceReport.elapsed() >= progressIntervalMs) {
-                emit progress(i + 1, count);
+                report(run, i + 1, count);
                 sinceReport.restart();
             }
         }
@@ -48,6 +49,20 @@ bool OperationWorker::start(OperationKind kind, int count, Step step, std::funct
     emit progress(0, count);
     thread->start();
     return true;
+}
+
+// A report reaches the window on its own thread, and only while the run
+// that made it is still the running one: one still queued when a wait has
+// ended the run would otherwise come after the final report.
+void OperationWorker::report(quint64 run, int handled, int count)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, run, handled, count] {
+            if (thread && run == runs)
+                emit progress(handled, count);
+        },
+        Qt::QueuedConnection);
 }
 
 void OperationWorker::cancel()

@@ -53,6 +53,9 @@ private:
     // Set by the thread after its last step: the outcome it wrote is handed
     // over through it, not through what QThread does inside.
     std::atomic<bool> stepsDone{ false };
+    // Counts the runs; read and written on the window's thread only.
+    quint64 runs = 0;
+    void report(quint64 run, int handled, int count);
     OperationOutcome result;
 };
 
