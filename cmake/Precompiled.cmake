@@ -17,7 +17,13 @@
 #
 # -DVELKARO_PCH=OFF builds without them; every source still compiles that way
 # (it names what it uses), which is how to check a new include list.
-option(VELKARO_PCH "Precompile the Qt headers shared by many translation units" ON)
+# The Windows build (MinGW) has not been tried with them yet: off there
+# unless asked for.
+set(pch_default ON)
+if(WIN32)
+    set(pch_default OFF)
+endif()
+option(VELKARO_PCH "Precompile the Qt headers shared by many translation units" ${pch_default})
 
 # Only GCC and clang are known here; clang refuses a header built with other
 # definitions than the user's (the tests add their own), so it reuses none.
