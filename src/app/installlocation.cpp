@@ -1,6 +1,7 @@
 #include "app/installlocation.h"
 
 #include "app/registry.h"
+#include "replay/threadsafepattern.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,7 @@ QStringList steamLibraries(const QString &home)
     };
     QStringList libraries;
     QSet<QString> seen;
-    static const QRegularExpression pathLine(QStringLiteral("^\\s*\"path\"\\s+\"(.*)\"\\s*$"));
+    static const QRegularExpression pathLine = threadSafePattern(QStringLiteral("^\\s*\"path\"\\s+\"(.*)\"\\s*$"));
     for (const QString &root : roots) {
         addLibrary(libraries, seen, root);
         QFile vdf(root + QStringLiteral("/steamapps/libraryfolders.vdf"));
@@ -189,7 +190,7 @@ QStringList winePrefixes(const QProcessEnvironment &env, const QString &homePath
 
 QString windowsPathInPrefix(const QString &prefix, const QString &windowsPath)
 {
-    static const QRegularExpression drivePath(QStringLiteral("^([A-Za-z]):(.*)$"));
+    static const QRegularExpression drivePath = threadSafePattern(QStringLiteral("^([A-Za-z]):(.*)$"));
     const QRegularExpressionMatch m = drivePath.match(windowsPath);
     if (!m.hasMatch())
         return QString();

@@ -6,9 +6,11 @@
 
 #include <QRegularExpression>
 
+#include "replay/threadsafepattern.h"
+
 ReplaySearch::ReplaySearch(const QString &text)
     : words(text.toCaseFolded().split(
-          QRegularExpression(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption),
+          threadSafePattern(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption),
           Qt::SkipEmptyParts))
 {
 }

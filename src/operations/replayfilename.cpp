@@ -1,6 +1,8 @@
 #include "operations/replayfilename.h"
 
 #include <QRegularExpression>
+
+#include "replay/threadsafepattern.h"
 #include <QStringList>
 
 #include "operations/norenamereplace.h"
@@ -34,8 +36,8 @@ QString keptFileNameSuffix(const QString &fileName)
     const QStringList parts = fileName.split(QLatin1Char('.'), Qt::KeepEmptyParts);
     if (parts.size() < 3)
         return QString();
-    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("\\d*")),
-                                           QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression digits = threadSafePattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\d*")), QRegularExpression::UseUnicodePropertiesOption);
     const QString stamp = parts.at(1).section(QLatin1Char('-'), 0, 0);
     if (!digits.match(stamp).hasMatch())
         return QString();

@@ -1,6 +1,7 @@
 #include "operations/replaywriter.h"
 
 #include "operations/norenamereplace.h"
+#include "replay/threadsafepattern.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -43,7 +44,8 @@ const QLatin1String stagingMark(".new");
 
 const QRegularExpression &leftoverPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.velkaro-[0-9a-f]{16}\\.new(\\.[A-Za-z0-9]{6})?$"));
+    static const QRegularExpression pattern =
+        threadSafePattern(QStringLiteral("^\\.velkaro-[0-9a-f]{16}\\.new(\\.[A-Za-z0-9]{6})?$"));
     return pattern;
 }
 

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "replay/threadsafepattern.h"
+
 #include <iterator>
 
 namespace {
@@ -42,8 +44,8 @@ QString raceRussian(int index)
 QString map(const QString &mapName)
 {
     // "2p_", "8p_", "6pteam_": the number of starting places.
-    static const QRegularExpression prefix(QStringLiteral("^\\d+p(?:team)?[_ ]"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression prefix =
+        threadSafePattern(QStringLiteral("^\\d+p(?:team)?[_ ]"), QRegularExpression::CaseInsensitiveOption);
     QString rest = mapName;
     const QRegularExpressionMatch match = prefix.match(rest);
     if (match.hasMatch() && match.capturedLength() < rest.size())

@@ -1,7 +1,8 @@
 // What only Windows does, run only in the Windows build (under Wine in CI):
 // the game's folder in the 32-bit view of the registry, renames that never
-// replace a file, the Recycle Bin, the console of velkaro-cli, and the
-// resources windres compiles into the programs.
+// replace a file, the Recycle Bin, the console of velkaro-cli, the
+// resources windres compiles into the programs, and threads of the MinGW-w64
+// runtime that end after matching a pattern.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,17 +10,23 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <memory>
+
+#include <pthread.h>
 #include <windows.h>
 
 #include "app/installlocation.h"
 #include "fixture/platform.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
+#include "fixture/watchdog.h"
 #include "mainwindowtestaccess.h"
 #include "operations/replayfilename.h"
 #include "operations/replayremoval.h"
+#include "replay/threadsafepattern.h"
 
 namespace {
 
@@ -59,6 +66,7 @@ private slots:
     void consoleCodePage();
     void resources_data();
     void resources();
+    void patternOnEndedThread();
 };
 
 void TestWindows::initTestCase()
@@ -269,6 +277,33 @@ void TestWindows::resources()
     std::sort(widths.begin(), widths.end());
     FreeLibrary(module);
     QCOMPARE(widths, QList<int>({ 16, 32, 48, 64 }));
+}
+
+// A thread that matched one of the core's patterns ends cleanly. Were the
+// pattern matched by Qt's JIT, the thread's end would fault in the runtime's
+// thread-exit callback and leave the thread library's lock on its keys
+// taken: the next key made (as the process's own exit does) would wait for
+// ever.
+void TestWindows::patternOnEndedThread()
+{
+    const QRegularExpression pattern = threadSafePattern(QStringLiteral("^(\\d+)P_(.+)\\.rec$"));
+    // Threads such as an operation's worker, one after another; what a
+    // thread leaves behind shows only some of the time.
+    for (int i = 0; i < 20; ++i) {
+        bool matched = false;
+        const std::unique_ptr<QThread> thread(QThread::create([&] {
+            const QString name = QStringLiteral("%1P_Evening game %2.rec").arg(i % 8 + 1).arg(i);
+            matched = pattern.match(name).hasMatch() && !pattern.match(name + QLatin1Char('~')).hasMatch();
+        }));
+        thread->start();
+        QVERIFY(thread->wait(30000));
+        QVERIFY(matched);
+    }
+
+    const Watchdog watchdog(30, "making a thread key after a thread that matched a pattern had ended");
+    pthread_key_t key;
+    QCOMPARE(pthread_key_create(&key, nullptr), 0);
+    QCOMPARE(pthread_key_delete(key), 0);
 }
 
 QTEST_MAIN(TestWindows)
