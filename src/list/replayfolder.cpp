@@ -1,5 +1,6 @@
 #include "list/replayfolder.h"
 
+#include "list/sharedopen.h"
 #include "operations/replaywriter.h"
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
@@ -106,8 +107,10 @@ Entry readFile(ReplayParser &parser, const QString &path)
 
     // Unbuffered: the parser reads a few blocks of the head and seeks over
     // the rest, and a buffered file would read 16 KiB for each block.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+    // Shared for deletion and renaming too: the game or the user may remove
+    // or replace the replay while it is being read.
+    QFile file;
+    if (!SharedOpen::open(file, path, QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         entry.reason = file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError
             ? QStringLiteral("cannot be opened for reading and writing: ") + file.errorString()
             : file.errorString();

@@ -13,6 +13,7 @@
 #include "fixture/parsebytes.h"
 #include "fixture/replaybuilder.h"
 #include "list/replayfolder.h"
+#include "list/sharedopen.h"
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
 
@@ -28,6 +29,7 @@ private slots:
     void versionFilter_data();
     void versionFilter();
     void fifoIsNotOpened();
+    void openReplayCanBeRemovedAndRenamed();
 };
 
 void TestReplayFolder::entryOrder()
@@ -188,6 +190,39 @@ void TestReplayFolder::fifoIsNotOpened()
 #else
     QSKIP("no named pipes in the file system here");
 #endif
+}
+
+// A replay the scan holds open for reading stays the game's and the user's:
+// another program may rename or remove it meanwhile, and the scan's handle
+// still reads it (Windows refuses both while a handle does not share them).
+void TestReplayFolder::openReplayCanBeRemovedAndRenamed()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("x.rec"));
+    const QString renamed = dir.filePath(QStringLiteral("y.rec"));
+    const QByteArray bytes = FixtureReplay().build();
+    {
+        QFile writer(path);
+        QVERIFY(writer.open(QIODevice::WriteOnly) && writer.write(bytes) == bytes.size());
+    }
+
+    QFile file;
+    QVERIFY2(SharedOpen::open(file, path, QIODevice::ReadWrite | QIODevice::Unbuffered), qPrintable(file.errorString()));
+    QCOMPARE(file.read(16), bytes.left(16));
+    QVERIFY(QFile::rename(path, renamed));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(file.readAll(), bytes.mid(16));
+    QCOMPARE(file.size(), qint64(bytes.size()));
+    QVERIFY(QFile::remove(renamed));
+    file.close();
+    QVERIFY(!QFileInfo::exists(renamed));
+
+    // What cannot be opened says why, as QFile would.
+    QFile missing;
+    QVERIFY(!SharedOpen::open(missing, path, QIODevice::ReadOnly));
+    QVERIFY(missing.error() != QFileDevice::NoError);
+    QVERIFY(!missing.errorString().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReplayFolder)

@@ -20,6 +20,7 @@
 
 #include <memory>
 
+#include "fixture/platform.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
 #include "list/replayitemdelegate.h"
@@ -301,12 +302,22 @@ void TestLiveFolder::beingWritten()
     access->waitForOperation();
     QTRY_VERIFY(!access->busy());
     QVERIFY(QFileInfo::exists(path(QStringLiteral("a.rec"))));
-    QVERIFY(!QFileInfo::exists(path(QStringLiteral("b.rec"))));
-    QCOMPARE(access->summaryLabel().text(), QStringLiteral("Удалено: 1, пропущено: 1, ошибок: 0"));
     QTreeWidget *skipped = access->resultsPanel()->list();
-    QCOMPARE(skipped->topLevelItemCount(), 1);
-    QCOMPARE(skipped->topLevelItem(0)->text(0), QStringLiteral("a.rec"));
-    QCOMPARE(skipped->topLevelItem(0)->text(1), QStringLiteral("записывается…"));
+    const QString noRecycleBin = wineRecycleBinMissing();
+    if (noRecycleBin.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("b.rec"))));
+        QCOMPARE(access->summaryLabel().text(), QStringLiteral("Удалено: 1, пропущено: 1, ошибок: 0"));
+        QCOMPARE(skipped->topLevelItemCount(), 1);
+    } else {
+        // No Recycle Bin to move b.rec to: it stays, and its failure is told.
+        qInfo("%s", qPrintable(noRecycleBin));
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("b.rec"))));
+        QCOMPARE(access->summaryLabel().text(), QStringLiteral("Удалено: 0, пропущено: 1, ошибок: 1"));
+        QCOMPARE(skipped->topLevelItemCount(), 2);
+    }
+    const QList<QTreeWidgetItem *> beingWrittenRows = skipped->findItems(QStringLiteral("a.rec"), Qt::MatchExactly, 0);
+    QCOMPARE(beingWrittenRows.size(), 1);
+    QCOMPARE(beingWrittenRows.first()->text(1), QStringLiteral("записывается…"));
 
     // The scan after the removal lists it as being written still.
     QVERIFY(QTest::qWaitFor([&] {
@@ -382,6 +393,9 @@ void TestLiveFolder::folderRemovedAndRestored()
     QCOMPARE(list->count(), 1);
     const QByteArray bytes = fileBytes(path(QStringLiteral("a.rec")));
     QVERIFY(QDir(folder->path()).removeRecursively());
+    if (runsUnderWine() && QFileInfo(folder->path()).isDir())
+        QSKIP("Wine keeps a removed folder in place, as an open folder, while a program watches it "
+              "(Windows 10 and later take its name away at once)");
     QVERIFY(QTest::qWaitFor([&] { return list->count() == 0; }, 5000));
     // The missing-folder line in the list's place.
     auto *panel = access->child<QWidget>(QStringLiteral("folderPanel"));
