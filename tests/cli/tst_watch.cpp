@@ -19,7 +19,11 @@
 #ifdef Q_OS_UNIX
 #include <signal.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
+#include "fixture/platform.h"
 #include "fixture/replaybuilder.h"
 #include "fixture/replayfiles.h"
 
@@ -94,6 +98,7 @@ class TestWatch : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void events_data();
@@ -111,7 +116,13 @@ private:
         QJsonObject object;
     };
 
+    // How the watcher is asked to end: as a system stops a program (SIGTERM;
+    // on Windows Ctrl+Break) or as a user at its console does (SIGINT).
+    enum class Interrupt { Stop, User };
     bool startWatcher(bool keep);
+    // Asks the watcher to end; returns why it could not be asked, having
+    // killed it instead.
+    QString interruptWatcher(Interrupt how);
     void stopWatcher();
     void readLines();
     void writeSlowly(const QString &path, const QByteArray &bytes);
@@ -129,6 +140,15 @@ private:
     QByteArray errors;
     bool keepEveryGame = false;
 };
+
+void TestWatch::initTestCase()
+{
+#ifdef Q_OS_WIN
+    // The watcher is stopped through a console it shares with this test.
+    if (!GetConsoleWindow())
+        AllocConsole();
+#endif
+}
 
 void TestWatch::init()
 {
@@ -167,6 +187,15 @@ bool TestWatch::startWatcher(bool keep)
     QStringList arguments{ QStringLiteral("watch"), folder->path() };
     if (keep)
         arguments.insert(1, QStringLiteral("--keep-every-game"));
+#ifdef Q_OS_WIN
+    // A console program on Windows is stopped by Ctrl+C or Ctrl+Break from
+    // its console (QProcess::terminate() only asks windows to close): the
+    // watcher shares this test's console, in a process group of its own
+    // that the Ctrl+Break reaches alone.
+    watcher->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
+        args->flags = (args->flags & ~DWORD(CREATE_NO_WINDOW)) | CREATE_NEW_PROCESS_GROUP;
+    });
+#endif
     watcher->start(QStringLiteral(VELKARO_CLI), arguments);
     // Ready once it says so on stderr.
     const bool ready = QTest::qWaitFor([this] { return errors.contains("watching "); }, 10000);
@@ -175,13 +204,39 @@ bool TestWatch::startWatcher(bool keep)
     return ready;
 }
 
+QString TestWatch::interruptWatcher(Interrupt how)
+{
+#ifdef Q_OS_UNIX
+    ::kill(pid_t(watcher->processId()), how == Interrupt::Stop ? SIGTERM : SIGINT);
+    return QString();
+#elif defined(Q_OS_WIN)
+    Q_UNUSED(how);
+    if (GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, DWORD(watcher->processId())))
+        return QString();
+    const DWORD error = GetLastError();
+    watcher->kill();
+    return (runsUnderWine() ? QStringLiteral("Wine delivers no Ctrl+Break to the console of a program started "
+                                             "without a terminal (error %1)")
+                            : QStringLiteral("Ctrl+Break could not be sent (error %1)"))
+        .arg(error);
+#else
+    Q_UNUSED(how);
+    watcher->terminate();
+    return QString();
+#endif
+}
+
 void TestWatch::stopWatcher()
 {
-    watcher->terminate();
+    const QString unasked = interruptWatcher(Interrupt::Stop);
+    // Where the watcher could only be killed, what it reported still counts.
+    QVERIFY2(unasked.isEmpty() || runsUnderWine(), qPrintable(unasked));
     QVERIFY(watcher->waitForFinished(10000));
     readLines();
-    QCOMPARE(watcher->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(watcher->exitCode(), 0);
+    if (unasked.isEmpty()) {
+        QCOMPARE(watcher->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(watcher->exitCode(), 0);
+    }
     watcher.reset();
 }
 
@@ -384,28 +439,30 @@ void TestWatch::events()
 
 void TestWatch::interrupt_data()
 {
-    QTest::addColumn<bool>("terminate");
-    QTest::newRow("SIGTERM") << true;
-    QTest::newRow("SIGINT") << false;
+    QTest::addColumn<int>("how");
+#ifdef Q_OS_WIN
+    QTest::newRow("Ctrl+Break") << int(Interrupt::Stop);
+#else
+    QTest::newRow("SIGTERM") << int(Interrupt::Stop);
+    QTest::newRow("SIGINT") << int(Interrupt::User);
+#endif
 }
 
 void TestWatch::interrupt()
 {
-#ifdef Q_OS_UNIX
-    QFETCH(bool, terminate);
+    QFETCH(int, how);
     QVERIFY(startWatcher(false));
-    if (terminate)
-        watcher->terminate();
-    else
-        ::kill(pid_t(watcher->processId()), SIGINT);
+    const QString unasked = interruptWatcher(Interrupt(how));
     QVERIFY(watcher->waitForFinished(10000));
+    if (!unasked.isEmpty()) {
+        QVERIFY2(runsUnderWine(), qPrintable(unasked));
+        watcher.reset();
+        QSKIP(qPrintable(unasked));
+    }
     QCOMPARE(watcher->exitStatus(), QProcess::NormalExit);
     QCOMPARE(watcher->exitCode(), 0);
     QVERIFY(watcher->readAllStandardOutput().isEmpty());
     watcher.reset();
-#else
-    QSKIP("signals are a POSIX matter");
-#endif
 }
 
 // The folder removed: its replays are reported removed; back, they are
