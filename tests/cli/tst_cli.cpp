@@ -419,7 +419,7 @@ void TestCli::listByAnyNumberOfReaders()
     QFETCH(bool, json);
 
     QTemporaryDir mixed;
-    QVERIFY2(MixedFolder().create(mixed.path(), 2000, 5), "mixed folder");
+    QVERIFY2(MixedFolder().create(mixed.path(), bigFolderSize(2000), 5), "mixed folder");
     QStringList arguments{ "list", mixed.path() };
     if (json)
         arguments.insert(1, QStringLiteral("--json"));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "fixture/platform.h"
 #include "fixture/hostilefolder.h"
 #include "fixture/messagelog.h"
 #include "fixture/mixedfolder.h"
@@ -135,10 +136,10 @@ private slots:
 void TestScanPipeline::initTestCase()
 {
     QVERIFY(hostileDir.isValid());
-    QVERIFY2(hostile.create(hostileDir.path(), 2000), qPrintable(hostile.error));
+    QVERIFY2(hostile.create(hostileDir.path(), bigFolderSize(2000)), qPrintable(hostile.error));
     QVERIFY(mixedDir.isValid());
     MixedFolder mixed;
-    QVERIFY2(mixed.create(mixedDir.path(), 5000), qPrintable(mixed.error));
+    QVERIFY2(mixed.create(mixedDir.path(), bigFolderSize(5000)), qPrintable(mixed.error));
 }
 
 void TestScanPipeline::sameAsOneByOne_data()
@@ -190,7 +191,7 @@ void TestScanPipeline::folderChangedBeforeTheReaders()
     // Between the listing of the names and their reading, files go away,
     // others take their place, and new ones come that the names do not hold.
     QTemporaryDir dir;
-    QVERIFY2(MixedFolder().create(dir.path(), 600, 7), "mixed folder");
+    QVERIFY2(MixedFolder().create(dir.path(), bigFolderSize(600), 7), "mixed folder");
     const QStringList names = ReplayFolder::entries(dir.path());
     for (int k = 0; k < names.size(); k += 3) {
         const QString path = ReplayFolder::entryPath(dir.path(), names.at(k));
@@ -224,7 +225,7 @@ void TestScanPipeline::folderChangesWhileRead()
     // that of the entry as it was before or as it is after: nothing in
     // between, nothing out of order, no entry twice or left out.
     QTemporaryDir dir;
-    QVERIFY2(MixedFolder().create(dir.path(), 1500, 11), "mixed folder");
+    QVERIFY2(MixedFolder().create(dir.path(), bigFolderSize(1500), 11), "mixed folder");
     const QStringList names = ReplayFolder::entries(dir.path());
     const QList<Outcome> before = readOneByOne(dir.path(), names, {});
 

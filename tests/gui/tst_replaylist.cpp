@@ -25,6 +25,7 @@
 #include <memory>
 #include <utility>
 
+#include "fixture/platform.h"
 #include "fixture/messagelog.h"
 #include "fixture/mixedfolder.h"
 #include "fixture/realreplays.h"
@@ -442,7 +443,7 @@ void TestReplayList::mixedFolderAsOneByOne()
     // the debug lines and the progress are those of one entry read after
     // another, in the order of the names.
     QTemporaryDir dir;
-    QVERIFY2(MixedFolder().create(dir.path(), 1500, 3), "mixed folder");
+    QVERIFY2(MixedFolder().create(dir.path(), bigFolderSize(1500), 3), "mixed folder");
     const QStringList names = ReplayFolder::entries(dir.path());
     QStringList rows;
     QStringList lines;
@@ -464,7 +465,7 @@ void TestReplayList::mixedFolderAsOneByOne()
                 values << value;
         }
     }
-    QVERIFY(rows.size() > 300);
+    QVERIFY(rows.size() > names.size() / 5);
 
     const auto window = openWindow(dir.path());
     QVERIFY(window);
