@@ -1,6 +1,5 @@
 #include "operations/operationworker.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -76,10 +75,6 @@ void OperationWorker::waitForFinished()
     if (!thread)
         return;
     thread->wait();
-    // The thread's last progress reports wait in the queue still; they come
-    // before its end, as without the wait, not after it (where a slow
-    // machine's last "2 / 2" would stand over the end's own text).
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     end();
 }
 

@@ -32,8 +32,8 @@ public:
     bool start(OperationKind kind, int count, Step step, std::function<void()> last = {});
     void cancel();
     bool isRunning() const { return thread != nullptr; }
-    // Blocks until the running operation has ended and finished() is sent,
-    // after every progress() it reported.
+    // Blocks until the running operation has ended and finished() is sent;
+    // no progress() of that run comes after it.
     void waitForFinished();
 
     // The outcome of the last operation, complete once finished() is sent.

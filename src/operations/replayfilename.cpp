@@ -1,11 +1,10 @@
 #include "operations/replayfilename.h"
 
 #include <QRegularExpression>
-
-#include "replay/threadsafepattern.h"
 #include <QStringList>
 
 #include "operations/norenamereplace.h"
+#include "replay/threadsafepattern.h"
 
 QString sanitisedGameName(const QString &gameName)
 {
