@@ -16,6 +16,7 @@
 
 #include "app/about.h"
 #include "replay/version.h"
+#include "fixture/testhome.h"
 
 namespace {
 
@@ -241,6 +242,9 @@ void TestAbout::versionIsTheProjectVersion()
 
 int main(int argc, char *argv[])
 {
+    // The settings live under the home folder: the test's own, not one
+    // that other test programs running at the same time write too.
+    TestHome ownHome;
     QApplication app(argc, argv);
     TestAbout test;
     return QTest::qExec(&test, argc, argv);

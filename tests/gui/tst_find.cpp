@@ -32,6 +32,7 @@
 #include "mainwindowtestaccess.h"
 #include "replay/replayinfo.h"
 #include "replay/replayparser.h"
+#include "fixture/testhome.h"
 
 namespace {
 
@@ -632,6 +633,9 @@ void TestFind::handedOverReplaySelectedInAnyOrder()
 
 int main(int argc, char *argv[])
 {
+    // The settings live under the home folder: the test's own, not one
+    // that other test programs running at the same time write too.
+    TestHome ownHome;
     QApplication application(argc, argv);
     TestFind test;
     return QTest::qExec(&test, argc, argv);

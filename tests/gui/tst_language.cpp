@@ -23,6 +23,7 @@
 #include "list/replayitemdelegate.h"
 #include "mainwindowtestaccess.h"
 #include "replay/replayinfo.h"
+#include "fixture/testhome.h"
 
 namespace {
 
@@ -549,6 +550,9 @@ void TestLanguage::everyLookupHasItsMessage()
 
 int main(int argc, char *argv[])
 {
+    // The settings live under the home folder: the test's own, not one
+    // that other test programs running at the same time write too.
+    TestHome ownHome;
     QApplication app(argc, argv);
     TestLanguage test;
     return QTest::qExec(&test, argc, argv);

@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include "mainwindowtestaccess.h"
+#include "fixture/testhome.h"
 
 namespace {
 
@@ -626,6 +627,9 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet(exitProbeVariable))
         return exitProbe(argc, argv);
+    // The settings live under the home folder: the test's own, not one
+    // that other test programs running at the same time write too.
+    TestHome ownHome;
     QApplication app(argc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
