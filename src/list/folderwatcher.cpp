@@ -65,7 +65,7 @@ QString FolderWatcher::pathOf(const QString &name) const
     return ReplayFolder::entryPath(folderPath, name);
 }
 
-WatchEvent FolderWatcher::event(WatchEvent::Kind kind, const QString &name) const
+WatchEvent FolderWatcher::makeEvent(WatchEvent::Kind kind, const QString &name) const
 {
     WatchEvent event;
     event.kind = kind;
@@ -156,7 +156,7 @@ void FolderWatcher::takeBaseline(Events &events, const QStringList &complete)
             entry.status = Status::Unknown;
             if (!whole) {
                 entry.writingReported = true;
-                events.push_back(event(WatchEvent::Writing, name));
+                events.push_back(makeEvent(WatchEvent::Writing, name));
             }
         } else if (whole) {
             toRead.append(name);
@@ -315,7 +315,7 @@ void FolderWatcher::process()
         missing = false;
         missingPoll.stop();
         relistWanted = true;
-        events.push_back(event(WatchEvent::FolderRestored, QString()));
+        events.push_back(makeEvent(WatchEvent::FolderRestored, QString()));
     }
     // The folder was swapped for another of the same name: the watches
     // went with the old one.
@@ -365,7 +365,7 @@ void FolderWatcher::enterMissing(Events &events)
         entries.clear();
         rule.clear();
         dirty.clear();
-        events.push_back(event(WatchEvent::FolderMissing, QString()));
+        events.push_back(makeEvent(WatchEvent::FolderMissing, QString()));
     }
     missingPoll.start();
 }
@@ -413,7 +413,7 @@ void FolderWatcher::relist(qint64 now, Events &events)
         if (renamed != gone.end()) {
             renamed->renamed = true;
             if (renamed->status != Status::NotListed)
-                events.push_back(event(WatchEvent::Removed, renamed->name));
+                events.push_back(makeEvent(WatchEvent::Removed, renamed->name));
             entries.insert(name, entry);
             watchFile(name, stamp);
             if (renamed->settled) {
@@ -430,7 +430,7 @@ void FolderWatcher::relist(qint64 now, Events &events)
 
     for (const Gone &g : gone) {
         if (!g.renamed && g.status != Status::NotListed)
-            events.push_back(event(WatchEvent::Removed, g.name));
+            events.push_back(makeEvent(WatchEvent::Removed, g.name));
     }
 }
 
@@ -443,7 +443,7 @@ void FolderWatcher::lookAgain(const QString &name, const FileStamp &stamp, qint6
     Entry &entry = entries[name];
     if (wasSettled && entry.status != Status::NotListed && !entry.writingReported) {
         entry.writingReported = true;
-        events.push_back(event(WatchEvent::Writing, name));
+        events.push_back(makeEvent(WatchEvent::Writing, name));
     }
 }
 
@@ -484,7 +484,7 @@ void FolderWatcher::finish(const QString &name, Events &events)
     entry.writingReported = false;
     ReplayFolder::Entry read = ReplayFolder::readFile(*parser, pathOf(name));
     if (read.outcome == ReplayFolder::Entry::Accepted) {
-        WatchEvent done = event(entry.status == Status::NotListed ? WatchEvent::Added : WatchEvent::Changed, name);
+        WatchEvent done = makeEvent(entry.status == Status::NotListed ? WatchEvent::Added : WatchEvent::Changed, name);
         done.replay.reset(read.info);
         entry.status = Status::Listed;
         if (keeper && GameKeeper::isGameFile(name)) {
@@ -499,7 +499,7 @@ void FolderWatcher::finish(const QString &name, Events &events)
     delete read.info;
     // Left out, as a scan leaves it out; the file itself is not touched.
     entry.status = Status::NotListed;
-    WatchEvent rejected = event(WatchEvent::Rejected, name);
+    WatchEvent rejected = makeEvent(WatchEvent::Rejected, name);
     rejected.code = read.code;
     rejected.reason = read.reason;
     events.push_back(std::move(rejected));
@@ -511,7 +511,7 @@ void FolderWatcher::keep(const QString &name, const ReplayInfo &replay, Events &
     if (result.status == GameKeeper::Result::AlreadyKept)
         return;
     if (result.status == GameKeeper::Result::Failed) {
-        WatchEvent failed = event(WatchEvent::KeepFailed, name);
+        WatchEvent failed = makeEvent(WatchEvent::KeepFailed, name);
         failed.reason = result.error;
         events.push_back(std::move(failed));
         return;
@@ -523,13 +523,13 @@ void FolderWatcher::keep(const QString &name, const ReplayInfo &replay, Events &
     rule.accept(copy, stamp);
     watchFile(copy, stamp);
 
-    WatchEvent kept = event(WatchEvent::Kept, copy);
+    WatchEvent kept = makeEvent(WatchEvent::Kept, copy);
     kept.from = pathOf(name);
     kept.reason = result.error;
     ReplayFolder::Entry read = ReplayFolder::readFile(*parser, result.path);
     kept.replay.reset(read.info);
     events.push_back(std::move(kept));
-    WatchEvent added = event(WatchEvent::Added, copy);
+    WatchEvent added = makeEvent(WatchEvent::Added, copy);
     read = ReplayFolder::readFile(*parser, result.path);
     added.replay.reset(read.info);
     events.push_back(std::move(added));

@@ -148,7 +148,7 @@ private:
     void dispatch(Events &events);
     void deliver();
     void enterMissing(Events &events);
-    WatchEvent event(WatchEvent::Kind kind, const QString &name) const;
+    WatchEvent makeEvent(WatchEvent::Kind kind, const QString &name) const;
     QString pathOf(const QString &name) const;
 
     WatchListener &listener;

@@ -389,7 +389,9 @@ void TestWatch::events()
             QVERIFY(startWatcher(keepEveryGame));
             break;
         case Step::Settle:
-            QTest::qWaitFor([&] { return lines.size() >= step.reported; }, 10000);
+            // A watcher that reports fewer lines shows in the comparison
+            // below, with what it did report.
+            (void)QTest::qWaitFor([&] { return lines.size() >= step.reported; }, 10000);
             QTest::qWait(settleMs + 4 * debounceMs + 300);
             break;
         }
