@@ -340,7 +340,12 @@ void TestHostileCli::racePairs(const QStringList &a, const QStringList &b,
             Run runs[2];
             for (int i = 0; i < 2; ++i) {
                 QProcess &p = *processes.at(2 * k + i);
-                QVERIFY(p.waitForFinished(30000));
+                QVERIFY2(p.waitForFinished(30000),
+                         qPrintable(QStringLiteral("velkaro-cli %1 in pair%2 still runs after 30 s; it printed: %3 %4")
+                                        .arg(p.arguments().join(QLatin1Char(' ')))
+                                        .arg(k)
+                                        .arg(QString::fromUtf8(p.readAllStandardOutput()),
+                                             QString::fromUtf8(p.readAllStandardError()))));
                 runs[i].exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
                 runs[i].out = fileLines(plainLines(p.readAllStandardOutput()));
                 runs[i].err = plainLines(p.readAllStandardError());

@@ -43,7 +43,12 @@ wineserver -w
 status=0
 wineserver -p
 wine "$build/bin/velkaro-cli.exe" --version </dev/null >/dev/null 2>&1
-(cd "$build" && ctest --output-on-failure -j "${JOBS:-2}" --timeout 900) || status=1
+# A program that fails is run once more, and only a second failure counts:
+# now and then, under load, one of the many velkaro-cli processes that the
+# racing tests start at once prints nothing for 30 s under Wine (seen twice
+# in about twenty runs of the suite, never alone or on Linux). The first
+# failure stays in the log above the second run.
+(cd "$build" && ctest --output-on-failure -j "${JOBS:-2}" --timeout 900 --repeat until-pass:2) || status=1
 wineserver -k
 wineserver -w
 
